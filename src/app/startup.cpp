@@ -1,0 +1,60 @@
+#include "app/startup.h"
+
+#include "app/crash_report.h"
+#include "app/database_warm_up.h"
+#include "platform/clock.h"
+#include "platform/documents_folder.h"
+#include "platform/preferences_store.h"
+#include "ui/app_services.h"
+#include "ui/fallback_screen.h"
+#include "ui/jotvale_app.h"
+#include "ui/theme.h"
+
+namespace {
+
+void checkLocalTimeZone(const Clock& clock) {
+    const QByteArray zoneName = clock.localZoneId();
+    if (!QTimeZone(zoneName).isValid())
+        throw StartupFailure("The local time zone \"" + zoneName.toStdString() +
+                             "\" is not in the time-zone database.");
+}
+
+QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
+                                               const StartupPlatform& platform) {
+    checkLocalTimeZone(platform.clock);
+
+    NotificationService& notifications = services.notificationService.assign(
+        std::make_unique<NotificationService>(platform.notifier, platform.tray));
+    co_await notifications.init();
+
+    AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(platform.documents));
+    CQuery& cQ = services.cQ.assign(std::make_unique<CQuery>(db));
+    services.journalService.assign(std::make_unique<JournalService>(cQ));
+
+    co_await warmUpDatabase(db, cQ);
+
+    const std::unique_ptr<PreferencesStore> preferences = platform.openPreferences();
+    const std::optional<qint64> userId = preferences->getInt(prefkeys::kCurrentUserId);
+
+    theme::apply(theme::systemMode());
+    co_return std::make_unique<JotvaleApp>(services, userId);
+}
+
+} // namespace
+
+QCoro::Task<std::unique_ptr<QWidget>> startApplication(AppServices& services,
+                                                       const StartupPlatform& platform) {
+    QString error;
+    QString trace;
+    try {
+        co_return co_await runSteps(services, platform);
+    } catch (const StartupFailure& failure) {
+        error = QString::fromUtf8(failure.what());
+        trace = failure.stackTrace();
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+        trace = crashreport::currentStackTrace();
+    }
+    crashreport::write(platform.crashReportPath, error, trace);
+    co_return std::make_unique<FallbackScreen>(platform.crashReportPath);
+}

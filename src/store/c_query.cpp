@@ -1,0 +1,90 @@
+#include "store/c_query.h"
+
+#include "store/app_database.h"
+#include "store/database_error.h"
+
+#include <QRegularExpression>
+
+namespace {
+QList<SqlValue> asTextValues(const QStringList& params) {
+    QList<SqlValue> values;
+    values.reserve(params.size());
+    for (const QString& param : params)
+        values.append(param);
+    return values;
+}
+} // namespace
+
+QString CQuery::_convertParamSyntax(const QString& sql) {
+    static const QRegularExpression placeholder(QStringLiteral("@[pP]\\d+"));
+    QString converted = sql;
+    converted.replace(placeholder, QStringLiteral("?"));
+    return converted;
+}
+
+QCoro::Task<> CQuery::execSql(QString sql, QList<SqlValue> params) {
+    auto done = m_db.run([sql = _convertParamSyntax(sql), params](SqliteConnection& connection) {
+        connection.exec(sql, params);
+    });
+    co_await done;
+}
+
+QCoro::Task<QList<TextRow>> CQuery::arrayQuery(QString sql, QStringList params) {
+    auto rows = m_db.run(
+        [sql = _convertParamSyntax(sql), values = asTextValues(params)](SqliteConnection& c) {
+            Statement statement(c, sql);
+            statement.bindAll(values);
+            const int columns = statement.columnCount();
+            QList<TextRow> rows;
+            while (statement.step()) {
+                TextRow row;
+                row.reserve(columns);
+                for (int i = 0; i < columns; ++i)
+                    row.append(sqlValueToText(statement.column(i)));
+                rows.append(std::move(row));
+            }
+            return rows;
+        });
+    co_return co_await rows;
+}
+
+QCoro::Task<QList<KeyedRow>> CQuery::mapQuery(QString sql) {
+    auto rows = m_db.run([sql = _convertParamSyntax(sql)](SqliteConnection& c) {
+        Statement statement(c, sql);
+        QStringList names;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            names.append(statement.columnName(i).toUpper());
+        QList<KeyedRow> rows;
+        while (statement.step()) {
+            KeyedRow row;
+            for (int i = 0; i < names.size(); ++i)
+                row.set(names[i], statement.column(i));
+            rows.append(std::move(row));
+        }
+        return rows;
+    });
+    co_return co_await rows;
+}
+
+QCoro::Task<bool> CQuery::existsQuery(QString sql, QStringList params) {
+    auto found = m_db.run(
+        [sql = _convertParamSyntax(sql), values = asTextValues(params)](SqliteConnection& c) {
+            Statement statement(c, sql);
+            statement.bindAll(values);
+            return statement.step();
+        });
+    co_return co_await found;
+}
+
+QCoro::Task<QString> CQuery::genQuery() {
+    auto count = m_db.run([](SqliteConnection& c) {
+        Statement statement(c, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_ENTRIES"));
+        if (!statement.step())
+            return QString();
+        const QString count = sqlValueToText(statement.column(0));
+        if (statement.step())
+            throw DatabaseError("The entry count yielded more than one row.");
+        return count;
+    });
+    co_return co_await count;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/sql_value.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// An open SQLite handle. Used only on the database thread.
+class SqliteConnection {
+public:
+    // Opens (creating when absent) the file at `path`; throws DatabaseError on failure.
+    explicit SqliteConnection(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+
+    // Runs one statement with the given bindings and discards any rows.
+    void exec(const QString& sql, const QList<SqlValue>& params = {});
+
+    // Number of rows changed by the most recent INSERT, UPDATE or DELETE.
+    qint64 changes() const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// One prepared statement: prepare, bind, step and finalize in one place. Values are always bound,
+// never spliced into the SQL text.
+class Statement {
+public:
+    // Prepares the single statement in `sql`; throws when it does not compile or when the text
+    // holds more than one statement (the rest would otherwise be dropped without a word).
+    Statement(SqliteConnection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds the values by position, the first to the first placeholder.
+    void bindAll(const QList<SqlValue>& values);
+    void bind(int position, const SqlValue& value);
+
+    // Advances to the next row: true when a row is ready, false when done; throws on error.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    SqlValue column(int column) const;
+
+private:
+    [[noreturn]] void fail(int code) const;
+
+    SqliteConnection& m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+};

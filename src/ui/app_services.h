@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/assign_once.h"
+#include "reminders/notification_service.h"
+#include "store/app_database.h"
+#include "store/c_query.h"
+#include "sync/journal_service.h"
+
+// The four process-wide services, created once at start-up in this order and handed to the
+// screens. Members are destroyed in reverse order, so nothing outlives what it holds.
+struct AppServices {
+    AssignOnce<NotificationService> notificationService{"notificationService"};
+    AssignOnce<AppDatabase> db{"db"};
+    AssignOnce<CQuery> cQ{"cQ"};
+    AssignOnce<JournalService> journalService{"journalService"};
+};

@@ -1,0 +1,56 @@
+#include "ui/brief_messages.h"
+
+#include <QEvent>
+
+BriefMessages::BriefMessages(QWidget* window) : QLabel(window) {
+    setObjectName(QStringLiteral("briefMessage"));
+    setTextFormat(Qt::PlainText); // messages may carry server or entry text
+    setWordWrap(true);
+    setMargin(12);
+    setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("Message"));
+    hide();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    window->installEventFilter(this);
+}
+
+void BriefMessages::showMessage(const QString& text, BriefTone tone, int durationMs) {
+    setText(text);
+    QPalette colours = palette();
+    const QPalette base = parentWidget()->palette();
+    switch (tone) {
+    case BriefTone::Error:
+        colours.setColor(QPalette::Window, QColor(0xC6, 0x28, 0x28));
+        colours.setColor(QPalette::WindowText, Qt::white);
+        break;
+    case BriefTone::Success:
+        colours.setColor(QPalette::Window, QColor(0x2E, 0x7D, 0x32));
+        colours.setColor(QPalette::WindowText, Qt::white);
+        break;
+    case BriefTone::Plain:
+        // An inverse surface, as desktop snack bars do, so it stands out in both themes.
+        colours.setColor(QPalette::Window, base.color(QPalette::WindowText));
+        colours.setColor(QPalette::WindowText, base.color(QPalette::Window));
+        break;
+    }
+    setPalette(colours);
+    place();
+    show();
+    raise();
+    m_timer.start(durationMs);
+}
+
+bool BriefMessages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void BriefMessages::place() {
+    const QWidget* window = parentWidget();
+    const int width = window->width() - 32;
+    setFixedWidth(qMax(width, 100));
+    adjustSize();
+    move(16, window->height() - height() - 16);
+}

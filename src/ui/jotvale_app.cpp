@@ -1,0 +1,26 @@
+#include "ui/jotvale_app.h"
+
+#include "ui/brief_messages.h"
+#include "ui/navigator.h"
+#include "ui/placeholder_screen.h"
+
+#include <QVBoxLayout>
+
+JotvaleApp::JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStart, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_userIdAtStart(userIdAtStart)
+    , m_navigator(new Navigator(this))
+    , m_briefMessages(new BriefMessages(this)) {
+    setWindowTitle(kTitle);
+    setAccessibleName(kTitle);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    // Any user id, 0 included, means somebody logged in on this device.
+    if (userIdAtStart.has_value())
+        m_navigator->replaceAll(new JournalHomeScreen);
+    else
+        m_navigator->replaceAll(new LoginScreen);
+    resize(1100, 760);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariant>
+
+// The screens of the window: a stack whose top is shown. A pushed screen hands a result back to
+// the screen that opened it; replacing the stack ends every screen on it.
+class Navigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    // Shows `screen` above the current one (taking ownership) and completes with the result it is
+    // closed with: the value given to pop(), or an invalid QVariant when it closed without one.
+    QCoro::Task<QVariant> push(QWidget* screen);
+
+    // Closes the top screen with `result`; the bottom screen is never popped.
+    void pop(const QVariant& result = {});
+
+    // Closes every screen (their openers receive no result) and shows `screen` alone.
+    void replaceAll(QWidget* screen);
+
+    QWidget* top() const { return currentWidget(); }
+    int depth() const { return count(); }
+
+signals:
+    void screenClosed(QWidget* screen, const QVariant& result);
+
+private:
+    void closeScreen(QWidget* screen, const QVariant& result);
+};

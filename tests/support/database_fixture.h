@@ -1,0 +1,33 @@
+#pragma once
+
+#include "store/app_database.h"
+#include "store/c_query.h"
+#include "support/temp_folders.h"
+
+#include <QStringList>
+#include <memory>
+
+// A database file in a fresh documents folder, with helpers that read it back through a separate
+// raw SQLite connection so that checks do not depend on the code under test.
+class DatabaseFixture {
+public:
+    QString databasePath() const { return m_documents.filePath(AppDatabase::kFileName); }
+
+    AppDatabase& database();
+    CQuery& query();
+
+    // Prepares the file before the code under test opens it.
+    void prepareFile(const QStringList& statements) const;
+
+    int userVersion() const;
+    QStringList columnsOf(const QString& table) const;
+    QStringList tables() const;
+    QStringList triggers() const;
+    // The first column of every row of `sql`, as text.
+    QStringList column(const QString& sql) const;
+
+private:
+    TempDocumentsFolder m_documents;
+    std::unique_ptr<AppDatabase> m_database;
+    std::unique_ptr<CQuery> m_query;
+};

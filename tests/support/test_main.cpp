@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+#ifdef JOTVALE_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApplication application(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("Jotvale"));
+    TestApplication::setApplicationName(QStringLiteral("Jotvale"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
