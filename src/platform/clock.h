@@ -16,6 +16,9 @@ public:
     virtual QTimeZone localZone() const = 0;
     // The platform's name of the local zone, as given (for example "Europe/Berlin").
     virtual QByteArray localZoneId() const = 0;
+    // The current moment in microseconds since the Unix epoch (row identifiers need the finer
+    // grain); by default the milliseconds of now().
+    virtual qint64 microsecondsSinceEpoch() const { return now().toMSecsSinceEpoch() * 1000; }
 };
 
 class SystemClock final : public Clock {
@@ -23,4 +26,5 @@ public:
     QDateTime now() const override;
     QTimeZone localZone() const override;
     QByteArray localZoneId() const override;
+    qint64 microsecondsSinceEpoch() const override;
 };

@@ -1,0 +1,62 @@
+#include "store/encodings.h"
+#include "support/settable_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Encodings, timestampsOfOneMomentInBothShapesAndTimeBases) {
+    // 10:00 local in a zone one hour ahead of UTC.
+    const QDateTime moment(QDate(2025, 3, 1), QTime(10, 0, 0, 250), QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(encodings::localTimestampT(moment), "2025-03-01T10:00:00");
+    EXPECT_EQ(encodings::utcTimestampT(moment), "2025-03-01T09:00:00");
+    EXPECT_EQ(encodings::localTimestampSpace(moment), "2025-03-01 10:00:00");
+    EXPECT_EQ(encodings::dayKey(QDate(2025, 3, 1)), "2025-03-01");
+}
+
+TEST(Encodings, serverAndMapDatesTakeTheStoredShape) {
+    const struct {
+        const char* in;
+        const char* stored;
+        const char* mapped;
+    } cases[] = {
+        {"2025-03-01T10:20:30Z", "2025-03-01 10:20:30", "2025-03-01 10:20:30Z"},
+        {"2025-03-01T10:20:30.000Z", "2025-03-01 10:20:30", "2025-03-01 10:20:30"},
+        {"2025-03-01 10:20:30.123456", "2025-03-01 10:20:30", "2025-03-01 10:20:30"},
+        {"2025-03-01", "2025-03-01", "2025-03-01"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodings::storedEntryDate(c.in), QString(c.stored)) << c.in;
+        EXPECT_EQ(encodings::entryMapDate(c.in), QString(c.mapped)) << c.in;
+    }
+}
+
+TEST(Encodings, clutteredFlagKeepsTheOtherPositions) {
+    const struct {
+        const char* stored;
+        bool cluttered;
+        const char* expected;
+    } cases[] = {
+        {"", true, "100000000000000"},
+        {"000000000000000", true, "100000000000000"},
+        {"101010101010101", false, "001010101010101"},
+        {"0101", true, "110100000000000"},
+        {"01111111111111111111", true, "111111111111111"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodings::withCluttered(c.stored, c.cluttered), QString(c.expected)) << c.stored;
+    EXPECT_FALSE(encodings::isCluttered(""));
+    EXPECT_TRUE(encodings::isCluttered("100000000000000"));
+}
+
+TEST(Encodings, rowIdsAreMicrosecondsAndNeverRepeat) {
+    SettableClock clock(QDateTime(QDate(2025, 3, 1), QTime(9, 15, 2), QTimeZone("Europe/Berlin")));
+    const QString first = encodings::newRowId(clock);
+    const QString second = encodings::newRowId(clock); // same instant
+    EXPECT_EQ(first.size(), 16);
+    EXPECT_EQ(first.toLongLong(), clock.now().toMSecsSinceEpoch() * 1000);
+    EXPECT_EQ(second.toLongLong(), first.toLongLong() + 1);
+}
+
+} // namespace
