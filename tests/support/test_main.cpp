@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include <ctime>
 
 #ifdef JOTVALE_TEST_WIDGETS
 #include <QApplication>
@@ -13,6 +14,11 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every test sees the same local zone, one with a daylight-saving change, unless the runner
+    // asks for another on purpose.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", "Europe/Berlin");
+    tzset();
     TestApplication application(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("Jotvale"));
     TestApplication::setApplicationName(QStringLiteral("Jotvale"));
