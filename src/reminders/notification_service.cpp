@@ -3,7 +3,8 @@
 #include "platform/desktop_notifier.h"
 
 NotificationService::NotificationService(DesktopNotifier& notifier, TrayIcon& tray)
-    : m_notifier(notifier), m_tray(tray) {}
+    : m_notifier(notifier)
+    , m_tray(tray) {}
 
 QCoro::Task<> NotificationService::init() {
     m_notifier.setup(kApplicationName, NotificationShortcutPolicy::Ignore);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <QDateTime>
+
+namespace reminders {
+
+// The moment `date` `time` on the local wall clock of `clock`'s zone (the system's local time
+// when the zone is not in the database).
+inline QDateTime localMoment(const QDate& date, const QTime& time, const Clock& clock) {
+    const QTimeZone zone = clock.localZone();
+    return zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+}
+
+} // namespace reminders

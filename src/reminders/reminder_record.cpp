@@ -1,0 +1,48 @@
+#include "reminders/reminder_record.h"
+
+#include "store/encodings.h"
+
+namespace {
+
+std::optional<int> parseInt(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// A stored "1"/"0" flag; anything unparsable counts as `fallback`.
+bool parseFlag(const QString& text, int fallback) {
+    return parseInt(text).value_or(fallback) == 1;
+}
+
+} // namespace
+
+QList<int> parseWeekdayList(const QString& stored) {
+    QList<int> days;
+    if (stored.isEmpty())
+        return days;
+    for (const QString& piece : stored.split(QLatin1Char(',')))
+        days.append(parseInt(piece).value_or(1));
+    return days;
+}
+
+ReminderRecord reminderFromRow(const QHash<QString, QString>& row) {
+    const auto text = [&row](const char* column) { return row.value(QLatin1String(column)); };
+    ReminderRecord record;
+    record.id = text("REMINDERID");
+    record.title = text("TITLE");
+    record.body = text("BODY");
+    record.hour = parseInt(text("HOUR")).value_or(0);
+    record.minute = parseInt(text("MINUTE")).value_or(0);
+    record.rule = text("RECURRENCE_RULE");
+    record.year = parseInt(text("TARGET_YEAR"));
+    record.month = parseInt(text("TARGET_MONTH"));
+    record.day = parseInt(text("TARGET_DAY"));
+    record.weekdays = parseWeekdayList(text("WEEKDAYS"));
+    record.shiftToFriday = parseFlag(text("SHIFT_TO_FRIDAY"), 0);
+    record.showOnCalendar = parseFlag(text("SHOW_ON_CALENDAR"), 1);
+    record.isActive = parseFlag(text("IS_ACTIVE"), 1);
+    record.syncFlags = row.contains(QStringLiteral("SYNC_FLAGS")) ? text("SYNC_FLAGS")
+                                                                  : encodings::kDefaultSyncFlags;
+    return record;
+}

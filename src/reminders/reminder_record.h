@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// One reminder as screens hold it in memory. Optional members are the values a record may lack:
+// rows read from USER_REMINDERS always carry "weekdays", records built elsewhere may carry only
+// the single "weekday".
+struct ReminderRecord {
+    QString id;
+    QString title;
+    std::optional<QString> body;
+    std::optional<int> hour;
+    std::optional<int> minute;
+    std::optional<QString> rule; // as stored, not case-converted
+    std::optional<int> year;
+    std::optional<int> month;
+    std::optional<int> day;
+    std::optional<QList<int>> weekdays;
+    std::optional<int> weekday;
+    std::optional<bool> shiftToFriday;
+    std::optional<bool> showOnCalendar;
+    bool isActive = true;
+    std::optional<QString> syncFlags;
+    std::optional<QDateTime> nextOccurrence;
+};
+
+// Builds the record from one USER_REMINDERS row read as text, keyed by upper-case column name
+// (SQL NULL as the empty text). A missing SYNC_FLAGS column gives the default flags.
+ReminderRecord reminderFromRow(const QHash<QString, QString>& row);
+
+// "1,2,,x" -> [1, 2, 1, 1]: every piece that is not a number counts as 1; "" -> [].
+QList<int> parseWeekdayList(const QString& stored);

@@ -1,0 +1,285 @@
+#include "reminders/reminder_rules.h"
+
+#include "reminders/local_time.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+namespace reminders {
+
+namespace {
+
+constexpr int kSearchDays = 730;
+
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
+const std::array<const char*, 7> kWeekdayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                  "Friday", "Saturday", "Sunday"};
+
+QString monthName(int month) {
+    return QString::fromLatin1(kMonthNames[std::clamp(month, 1, 12) - 1]);
+}
+
+// The weekday list of the weekly kinds: "weekdays", else the single "weekday" (absent: Monday).
+QList<int> weeklyDays(const ReminderRecord& record) {
+    if (record.weekdays)
+        return *record.weekdays;
+    return {record.weekday.value_or(1)};
+}
+
+// The day-of-month list of "MONTHLY": "weekdays" when it holds any, else "day" (absent: the 1st).
+QList<int> monthlyDays(const ReminderRecord& record) {
+    if (record.weekdays && !record.weekdays->isEmpty())
+        return *record.weekdays;
+    return {record.day.value_or(1)};
+}
+
+int nthWeekday(const ReminderRecord& record) {
+    return record.weekdays && !record.weekdays->isEmpty() ? record.weekdays->first() : 1;
+}
+
+bool monthlyEntryMatches(int entry, bool shift, const QDate& date) {
+    if (entry == 0)
+        return date.day() == date.daysInMonth();
+    if (!shift)
+        return date.day() == entry;
+    QDate target(date.year(), date.month(), std::min(entry, date.daysInMonth()));
+    if (target.dayOfWeek() == Qt::Saturday)
+        target = target.addDays(-1);
+    else if (target.dayOfWeek() == Qt::Sunday)
+        target = target.addDays(-2);
+    return target.month() == date.month() && target.day() == date.day();
+}
+
+bool matchesKind(RuleKind kind, const ReminderRecord& record, const QDate& date) {
+    switch (kind) {
+    case RuleKind::Daily:
+        return true;
+    case RuleKind::Weekly:
+    case RuleKind::Weekdays:
+        return record.weekdays ? record.weekdays->contains(date.dayOfWeek())
+                               : record.weekday.value_or(1) == date.dayOfWeek();
+    case RuleKind::MonthlyNth: {
+        const int n = record.day.value_or(1);
+        if (date.dayOfWeek() != nthWeekday(record))
+            return false;
+        if (n == 5)
+            return date.addDays(7).month() != date.month();
+        return n == (date.day() - 1) / 7 + 1;
+    }
+    case RuleKind::Monthly: {
+        const bool shift = record.shiftToFriday.value_or(false);
+        const QList<int> days = monthlyDays(record);
+        return std::any_of(days.begin(), days.end(),
+                           [&](int entry) { return monthlyEntryMatches(entry, shift, date); });
+    }
+    case RuleKind::Yearly:
+        return date.day() == record.day.value_or(1) && date.month() == record.month.value_or(1);
+    case RuleKind::Once:
+        return record.year && record.month && record.day && *record.year == date.year() &&
+               *record.month == date.month() && *record.day == date.day();
+    case RuleKind::Other:
+        return false;
+    }
+    return false;
+}
+
+// Kinds whose rule can never fall on a day; the search for the next occurrence skips them.
+bool neverMatches(RuleKind kind, const ReminderRecord& record) {
+    switch (kind) {
+    case RuleKind::Other:
+        return true;
+    case RuleKind::Weekly:
+    case RuleKind::Weekdays:
+        return weeklyDays(record).isEmpty();
+    case RuleKind::MonthlyNth: {
+        const int n = record.day.value_or(1);
+        return n < 1 || n > 5;
+    }
+    default:
+        return false;
+    }
+}
+
+QString formatTime(const ReminderRecord& record, const QLocale& locale) {
+    return locale.toString(QTime(record.hour.value_or(0), record.minute.value_or(0)),
+                           QLocale::ShortFormat);
+}
+
+QString weeklyWording(const ReminderRecord& record, const QString& time) {
+    QList<int> days = weeklyDays(record);
+    if (days.size() == 7)
+        return QStringLiteral("Everyday at ") + time;
+    static const std::array<const char*, 7> abbreviations = {"Sun", "Mon", "Tue", "Wed",
+                                                             "Thu", "Fri", "Sat"};
+    // Sunday leads the week in this wording.
+    std::stable_sort(days.begin(), days.end(), [](int a, int b) { return a % 7 < b % 7; });
+    QStringList names;
+    for (int day : days) {
+        if (day >= 1 && day <= 7)
+            names.append(QString::fromLatin1(abbreviations[day % 7]));
+    }
+    return QStringLiteral("Every ") + names.join(QStringLiteral(", ")) + QStringLiteral(" at ") +
+           time;
+}
+
+QString monthlyWording(const ReminderRecord& record, const QString& time) {
+    QList<int> days = monthlyDays(record);
+    std::sort(days.begin(), days.end());
+    QStringList ordinals;
+    for (int day : days)
+        ordinals.append(_getOrdinal(day));
+    const QString suffix = record.shiftToFriday.value_or(false) ? QStringLiteral(" (or Friday) at ")
+                                                                : QStringLiteral(" at ");
+    return QStringLiteral("On the ") + ordinals.join(QStringLiteral(", ")) + suffix + time;
+}
+
+QString nthWording(const ReminderRecord& record, const QString& time) {
+    const int n = record.day.value_or(1);
+    const QString ordinal = n == 5 ? QStringLiteral("Last") : _getOrdinal(n);
+    const int weekday = nthWeekday(record);
+    const QString name =
+        QString::fromLatin1(kWeekdayNames[weekday >= 1 && weekday <= 7 ? weekday - 1 : 0]);
+    return QStringLiteral("Every %1 %2 at %3").arg(ordinal, name, time);
+}
+
+QString onceWording(const ReminderRecord& record, const QString& time) {
+    if (!record.year || !record.month || !record.day)
+        return QStringLiteral("Once at ") + time;
+    return QStringLiteral("Once on %1 %2 %3 at %4")
+        .arg(QString::number(*record.day), monthName(*record.month).left(3),
+             QString::number(*record.year), time);
+}
+
+QString yearlyWording(const ReminderRecord& record, const QString& time) {
+    const QString month = monthName(record.month.value_or(1));
+    if (!record.day)
+        return QStringLiteral("Every %1 at %2").arg(month, time);
+    return QStringLiteral("Every %1 %2 at %3").arg(month, QString::number(*record.day), time);
+}
+
+} // namespace
+
+QString ruleKindText(const ReminderRecord& record) {
+    return record.rule.value_or(QStringLiteral("Once")).toUpper();
+}
+
+RuleKind ruleKindOf(QStringView rule) {
+    // Case-insensitive without building an upper-case copy: the calendar asks this for every
+    // reminder of every visible day.
+    static const std::array<std::pair<QLatin1String, RuleKind>, 7> kinds = {{
+        {QLatin1String("ONCE"), RuleKind::Once},
+        {QLatin1String("DAILY"), RuleKind::Daily},
+        {QLatin1String("WEEKDAYS"), RuleKind::Weekdays},
+        {QLatin1String("WEEKLY"), RuleKind::Weekly},
+        {QLatin1String("MONTHLY"), RuleKind::Monthly},
+        {QLatin1String("MONTHLY_NTH"), RuleKind::MonthlyNth},
+        {QLatin1String("YEARLY"), RuleKind::Yearly},
+    }};
+    for (const auto& [name, kind] : kinds) {
+        if (rule.compare(name, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return RuleKind::Other;
+}
+
+RuleKind ruleKindOf(const ReminderRecord& record) {
+    return record.rule ? ruleKindOf(QStringView(*record.rule)) : RuleKind::Once;
+}
+
+bool _matchesDate(const ReminderRecord& record, const QDate& date) {
+    return matchesKind(ruleKindOf(record), record, date);
+}
+
+QDateTime farFutureMoment(const Clock& clock) {
+    return localMoment(QDate(2100, 1, 1), QTime(0, 0), clock);
+}
+
+QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
+    const QTime time(record.hour.value_or(0), record.minute.value_or(0));
+    const RuleKind kind = ruleKindOf(record);
+    if (kind == RuleKind::Once)
+        return localMoment(
+            QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
+            time, clock);
+    if (neverMatches(kind, record))
+        return farFutureMoment(clock);
+    const QDateTime now = clock.now();
+    const QDate today = now.date();
+    for (int offset = 0; offset < kSearchDays; ++offset) {
+        const QDate day = today.addDays(offset);
+        if (!matchesKind(kind, record, day))
+            continue;
+        const QDateTime moment = localMoment(day, time, clock);
+        if (moment > now)
+            return moment;
+    }
+    return farFutureMoment(clock);
+}
+
+QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale) {
+    const QString time = formatTime(record, locale);
+    const QString rule = record.rule.value_or(QStringLiteral("Once"));
+    if (rule == QLatin1String("MONTHLY_NTH"))
+        return nthWording(record, time);
+    if (rule == QLatin1String("ONCE") || rule == QLatin1String("Once"))
+        return onceWording(record, time);
+    if (rule == QLatin1String("DAILY"))
+        return QStringLiteral("Every day at ") + time;
+    if (rule == QLatin1String("WEEKDAYS"))
+        return QStringLiteral("Weekdays (Mon-Fri) at ") + time;
+    if (rule == QLatin1String("WEEKLY"))
+        return weeklyWording(record, time);
+    if (rule == QLatin1String("MONTHLY"))
+        return monthlyWording(record, time);
+    if (rule == QLatin1String("YEARLY"))
+        return yearlyWording(record, time);
+    return time;
+}
+
+QString _getOrdinal(int n) {
+    if (n == 0)
+        return QStringLiteral("Last Day");
+    const int lastTwo = std::abs(n) % 100;
+    if (lastTwo >= 11 && lastTwo <= 13)
+        return QString::number(n) + QStringLiteral("th");
+    switch (std::abs(n) % 10) {
+    case 1:
+        return QString::number(n) + QStringLiteral("st");
+    case 2:
+        return QString::number(n) + QStringLiteral("nd");
+    case 3:
+        return QString::number(n) + QStringLiteral("rd");
+    default:
+        return QString::number(n) + QStringLiteral("th");
+    }
+}
+
+bool isMarkedOnDay(const ReminderRecord& record, const QDate& day) {
+    if (!record.isActive)
+        return false;
+    const RuleKind kind = ruleKindOf(record);
+    const bool shownByDefault = kind == RuleKind::Once || kind == RuleKind::Monthly ||
+                                kind == RuleKind::MonthlyNth || kind == RuleKind::Yearly;
+    if (!record.showOnCalendar.value_or(shownByDefault))
+        return false;
+    return matchesKind(kind, record, day);
+}
+
+bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders) {
+    for (const ReminderRecord& reminder : reminders) {
+        if (!reminder.isActive || !reminder.showOnCalendar.value_or(false))
+            continue;
+        const RuleKind kind =
+            reminder.rule ? ruleKindOf(QStringView(*reminder.rule)) : RuleKind::Other;
+        if (kind == RuleKind::Weekdays || kind == RuleKind::MonthlyNth)
+            continue;
+        if (matchesKind(kind, reminder, day))
+            return true;
+    }
+    return false;
+}
+
+} // namespace reminders

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "reminders/reminder_record.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+class Clock;
+
+// The calendar rules of reminders: which days a rule falls on, when a reminder fires next and how
+// its rule reads under the title.
+namespace reminders {
+
+enum class RuleKind { Once, Daily, Weekdays, Weekly, Monthly, MonthlyNth, Yearly, Other };
+
+// The rule in upper case; a record without a rule counts as "Once".
+QString ruleKindText(const ReminderRecord& record);
+// The kind of a rule text, whatever its case; unknown texts (and "") are RuleKind::Other.
+RuleKind ruleKindOf(QStringView rule);
+// The kind of the record's rule; a record without one is a once-off reminder.
+RuleKind ruleKindOf(const ReminderRecord& record);
+
+// Whether the record's rule falls on `date`; only its year, month, day and weekday are used.
+bool _matchesDate(const ReminderRecord& record, const QDate& date);
+
+// The next moment after now at which the reminder fires; a once-off reminder gives its own moment
+// even when past; 2100-01-01 00:00 when nothing falls within the next 730 days.
+QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock);
+
+// One line that says the rule and the time of day, for example "Every Sun, Mon at 9:00 AM".
+QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale = QLocale());
+
+// "Last Day" for 0, else the number with its English suffix: 1st, 2nd, 3rd, 11th, 21st.
+QString _getOrdinal(int n);
+
+// The reminders screen's calendar: active reminders whose calendar flag is on and whose rule
+// falls on the day. Without a stored flag, only the kinds that fall on few days are shown.
+bool isMarkedOnDay(const ReminderRecord& record, const QDate& day);
+
+// The home calendar: like isMarkedOnDay, but the record's own "showOnCalendar" decides (absent
+// counts as off) and the kinds "WEEKDAYS" and "MONTHLY_NTH" never mark a day.
+bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders);
+
+// The first moment of 2100, where reminders that never fire sort last.
+QDateTime farFutureMoment(const Clock& clock);
+
+} // namespace reminders
