@@ -1,19 +1,31 @@
 #include "ui/navigator.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
+
+namespace {
+void deliver(QPromise<QVariant>& promise, const QVariant& result) {
+    promise.addResult(result);
+    promise.finish();
+}
+} // namespace
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
 
+Navigator::~Navigator() {
+    // Openers still waiting learn that their screens closed without a result.
+    for (const auto& promise : std::as_const(m_pendingResults))
+        deliver(*promise, {});
+}
+
 QCoro::Task<QVariant> Navigator::push(QWidget* screen) {
-    QPointer<QWidget> pushed(screen);
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    QFuture<QVariant> result = promise->future();
+    m_pendingResults.insert(screen, promise);
     addWidget(screen);
     setCurrentWidget(screen);
     screen->setFocus();
-    while (true) {
-        const auto [closed, result] = co_await qCoro(this, &Navigator::screenClosed);
-        if (closed == pushed.data() || pushed.isNull())
-            co_return result;
-    }
+    co_return co_await result;
 }
 
 void Navigator::pop(const QVariant& result) {
@@ -35,5 +47,7 @@ void Navigator::closeScreen(QWidget* screen, const QVariant& result) {
     removeWidget(screen);
     screen->hide();
     screen->deleteLater();
+    if (const auto promise = m_pendingResults.take(screen))
+        deliver(*promise, result);
     emit screenClosed(screen, result);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QPointer>
+#include <QHash>
+#include <QPromise>
 #include <QStackedWidget>
 #include <QVariant>
+#include <memory>
 
 // The screens of the window: a stack whose top is shown. A pushed screen hands a result back to
 // the screen that opened it; replacing the stack ends every screen on it.
@@ -11,6 +13,7 @@ class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
     explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
 
     // Shows `screen` above the current one (taking ownership) and completes with the result it is
     // closed with: the value given to pop(), or an invalid QVariant when it closed without one.
@@ -30,4 +33,7 @@ signals:
 
 private:
     void closeScreen(QWidget* screen, const QVariant& result);
+
+    // The result each pushed screen owes its opener, delivered when the screen closes.
+    QHash<QWidget*, std::shared_ptr<QPromise<QVariant>>> m_pendingResults;
 };
