@@ -1,0 +1,102 @@
+#include "platform/http_client.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+namespace {
+
+struct MediaType {
+    QByteArray type;    // lower case, e.g. "application/json"
+    QByteArray charset; // as given, without quotes; empty when absent
+};
+
+MediaType parseContentType(const QByteArray& header) {
+    MediaType media;
+    const QList<QByteArray> parts = header.split(';');
+    media.type = parts.value(0).trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray parameter = parts[i].trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.left(equals).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = parameter.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        media.charset = value;
+        break;
+    }
+    return media;
+}
+
+// Stateless, so that a sequence cut off at the end of the body counts as invalid instead of
+// being held back for more bytes that never come.
+QString decodeStrictly(QStringDecoder& decoder, const QByteArray& body, const QByteArray& name) {
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        throw ReplyDecodingError("The reply is not valid " + name.toStdString() + " text.");
+    return text;
+}
+
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QCoro::Task<HttpResponse> finish(QNetworkReply* rawReply) {
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(rawReply);
+    auto finished = qCoro(reply.get()).waitForFinished();
+    co_await finished;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An HTTP error status still carries its answer; only a request without one is an error.
+    if (!status.isValid())
+        throw HttpError(reply->errorString().toStdString());
+    HttpResponse response;
+    response.status = status.toInt();
+    response.contentType = reply->rawHeader("Content-Type");
+    response.body = reply->readAll();
+    co_return response;
+}
+
+} // namespace
+
+QString decodeReplyBody(const QByteArray& contentType, const QByteArray& body) {
+    const MediaType media = parseContentType(contentType);
+    if (media.charset.isEmpty() && media.type == "application/json") {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        return decodeStrictly(utf8, body, "UTF-8");
+    }
+    if (!media.charset.isEmpty()) {
+        QStringDecoder named(media.charset.constData(), QStringConverter::Flag::Stateless);
+        if (named.isValid())
+            return decodeStrictly(named, body, media.charset);
+    }
+    // Every byte is a valid ISO-8859-1 character, so this fallback cannot fail.
+    return QString::fromLatin1(body);
+}
+
+QString HttpResponse::text() const {
+    return decodeReplyBody(contentType, body);
+}
+
+NetworkHttpClient::NetworkHttpClient()
+    : m_manager(std::make_unique<QNetworkAccessManager>()) {
+    // Redirects are followed only when they keep the scheme as safe as it was.
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+NetworkHttpClient::~NetworkHttpClient() = default;
+
+QCoro::Task<HttpResponse> NetworkHttpClient::postJson(QUrl url, QByteArray utf8Json) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/json; charset=utf-8"));
+    QNetworkReply* reply = m_manager->post(request, utf8Json);
+    co_return co_await finish(reply);
+}
+
+QCoro::Task<HttpResponse> NetworkHttpClient::get(QUrl url) {
+    QNetworkReply* reply = m_manager->get(QNetworkRequest(url));
+    co_return co_await finish(reply);
+}

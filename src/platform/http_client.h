@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+// What came back from a server: the status code, the Content-Type header as sent and the body
+// bytes exactly as received.
+struct HttpResponse {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+
+    // The body as text by the reply decoding rule (see decodeReplyBody).
+    QString text() const;
+};
+
+// The request never produced a status: no connection, a refused certificate, a dropped line.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The body bytes are not valid in the character set the reply names (or implies).
+class ReplyDecodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns reply bytes into text by the charset of the Content-Type header: UTF-8 for
+// application/json without a charset parameter, the named charset when Qt knows it, ISO-8859-1
+// otherwise. Bytes invalid in the chosen charset throw ReplyDecodingError; nothing is replaced.
+QString decodeReplyBody(const QByteArray& contentType, const QByteArray& body);
+
+// The program's requests to its servers. Any status counts as an answer (the caller judges it);
+// only a request that gets no answer at all throws HttpError. No time-out and no retry are added.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // POST with "Content-Type: application/json; charset=utf-8" and `utf8Json` as the body.
+    virtual QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json) = 0;
+    // GET with no headers of the program's own.
+    virtual QCoro::Task<HttpResponse> get(QUrl url) = 0;
+};
+
+// HttpClient over QNetworkAccessManager. Certificate errors are never ignored: a reply with one
+// fails with HttpError.
+class NetworkHttpClient final : public HttpClient {
+public:
+    NetworkHttpClient();
+    ~NetworkHttpClient() override;
+
+    QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json) override;
+    QCoro::Task<HttpResponse> get(QUrl url) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};

@@ -1,0 +1,132 @@
+#include "support/loopback_http_server.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <stdexcept>
+
+namespace {
+
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+// Parses one complete request out of `buffer`; false while more bytes are needed.
+bool takeRequest(QByteArray& buffer, RecordedRequest& request) {
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    request.headers.clear();
+    qsizetype contentLength = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        request.headers.append({name, value});
+        if (name.toLower() == "content-length")
+            contentLength = value.toLongLong();
+    }
+    const qsizetype total = headerEnd + 4 + contentLength;
+    if (buffer.size() < total)
+        return false;
+    request.body = buffer.mid(headerEnd + 4, contentLength);
+    buffer.remove(0, total);
+    return true;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.toLower() == name.toLower())
+            return value;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& header : headers)
+        if (header.first.toLower() == name.toLower())
+            return true;
+    return false;
+}
+
+LoopbackHttpServer::LoopbackHttpServer() {
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("The loopback test server could not listen.");
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+QString LoopbackHttpServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+void LoopbackHttpServer::enqueueJson(const QByteArray& json, int status,
+                                     const QByteArray& contentType) {
+    ScriptedReply reply;
+    reply.status = status;
+    reply.contentType = contentType;
+    reply.body = json;
+    enqueue(std::move(reply));
+}
+
+void LoopbackHttpServer::acceptConnections() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setProperty("buffer", QByteArray());
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    RecordedRequest request;
+    const bool complete = takeRequest(buffer, request);
+    socket->setProperty("buffer", buffer);
+    if (!complete)
+        return;
+    m_requests.append(request);
+    if (m_beforeReply)
+        m_beforeReply(request);
+
+    ScriptedReply reply;
+    if (m_replies.isEmpty()) {
+        reply.status = 500;
+        reply.contentType = "text/plain";
+        reply.body = "no reply scripted";
+    } else {
+        reply = m_replies.takeFirst();
+    }
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        out += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto& [name, value] : reply.extraHeaders)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}
