@@ -1,0 +1,108 @@
+#include "ui/editor/formatting_toolbar.h"
+
+#include "ui/editor/rich_text_editor.h"
+
+#include <QColorDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QToolButton>
+
+FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
+    : QScrollArea(parent)
+    , m_editor(editor) {
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QWidget(this);
+    row->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    setWidget(row);
+
+    m_chooseColour = [this](const QColor& initial) {
+        return QColorDialog::getColor(initial, this, QStringLiteral("Text color"),
+                                      QColorDialog::ShowAlphaChannel);
+    };
+
+    QToolButton* bold = addButton(QStringLiteral("B"), QStringLiteral("Bold"), true);
+    QFont boldFont = bold->font();
+    boldFont.setBold(true);
+    bold->setFont(boldFont);
+    connect(bold, &QToolButton::clicked, this, [this] { m_editor->toggleInline("bold"); });
+
+    QToolButton* italic = addButton(QStringLiteral("I"), QStringLiteral("Italic"), true);
+    QFont italicFont = italic->font();
+    italicFont.setItalic(true);
+    italic->setFont(italicFont);
+    connect(italic, &QToolButton::clicked, this, [this] { m_editor->toggleInline("italic"); });
+
+    QToolButton* colour = addButton(QStringLiteral("A"), QStringLiteral("Text color"), false);
+    connect(colour, &QToolButton::clicked, this, [this] {
+        const QColor chosen = m_chooseColour(m_editor->currentCharFormat().foreground().color());
+        if (chosen.isValid())
+            m_editor->setColour(chosen);
+    });
+
+    auto* separator = new QFrame(row);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(separator);
+
+    const std::pair<QString, QString> lists[] = {
+        {QStringLiteral("ordered"), QStringLiteral("Numbered list")},
+        {QStringLiteral("bullet"), QStringLiteral("Bullet list")},
+        {QStringLiteral("check"), QStringLiteral("Check list")},
+    };
+    const QString labels[] = {QStringLiteral("1."), QStringLiteral("\u2022"),
+                              QStringLiteral("\u2611")};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* list = addButton(labels[i], lists[i].second, true);
+        const QString kind = lists[i].first;
+        connect(list, &QToolButton::clicked, this, [this, kind] { m_editor->toggleList(kind); });
+    }
+    layout->addStretch(1);
+
+    setFixedHeight(row->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
+    connect(editor, &RichTextEditor::formatStateChanged, this, &FormattingToolbar::refresh);
+    connect(editor, &QTextEdit::selectionChanged, this, &FormattingToolbar::refresh);
+    refresh();
+}
+
+QToolButton* FormattingToolbar::addButton(const QString& label, const QString& name,
+                                          bool checkable) {
+    auto* button = new QToolButton(widget());
+    button->setText(label);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setCheckable(checkable);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    widget()->layout()->addWidget(button);
+    m_buttons.append(button);
+    return button;
+}
+
+QToolButton* FormattingToolbar::button(const QString& accessibleName) const {
+    for (QToolButton* button : m_buttons) {
+        if (button->accessibleName() == accessibleName)
+            return button;
+    }
+    return nullptr;
+}
+
+void FormattingToolbar::refresh() {
+    button(QStringLiteral("Bold"))->setChecked(m_editor->selectionHas("bold"));
+    button(QStringLiteral("Italic"))->setChecked(m_editor->selectionHas("italic"));
+    button(QStringLiteral("Numbered list"))
+        ->setChecked(m_editor->currentLineIs(QStringLiteral("ordered")));
+    button(QStringLiteral("Bullet list"))
+        ->setChecked(m_editor->currentLineIs(QStringLiteral("bullet")));
+    button(QStringLiteral("Check list"))
+        ->setChecked(m_editor->currentLineIs(QStringLiteral("check")));
+}

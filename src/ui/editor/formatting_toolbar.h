@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QScrollArea>
+#include <functional>
+
+class QToolButton;
+class RichTextEditor;
+
+// One row of formatting buttons for a RichTextEditor: bold, italic, text colour | numbered list,
+// bullet list, check list. It scrolls sideways when narrow and never takes the keyboard focus,
+// so the selection survives a click.
+class FormattingToolbar : public QScrollArea {
+    Q_OBJECT
+public:
+    // Asks the user for a colour; an invalid colour means "cancelled".
+    using ColourChooser = std::function<QColor(const QColor& initial)>;
+
+    explicit FormattingToolbar(RichTextEditor* editor, QWidget* parent = nullptr);
+
+    void setColourChooser(ColourChooser chooser) { m_chooseColour = std::move(chooser); }
+    QToolButton* button(const QString& accessibleName) const;
+
+private:
+    QToolButton* addButton(const QString& label, const QString& name, bool checkable);
+    void refresh();
+
+    RichTextEditor* m_editor;
+    ColourChooser m_chooseColour;
+    QList<QToolButton*> m_buttons;
+};
