@@ -9,7 +9,8 @@
 // empty lines, surrogate pairs, tabs and characters that break paragraphs in Qt.
 class DeltaGenerator {
 public:
-    explicit DeltaGenerator(unsigned seed) : m_random(seed) {}
+    explicit DeltaGenerator(unsigned seed)
+        : m_random(seed) {}
 
     std::string nextJson() {
         std::vector<RichDocument::Run> runs;
@@ -37,11 +38,11 @@ private:
 
     QString text() {
         static const QString pieces[] = {
-            QStringLiteral("word"), QStringLiteral(" "),   QStringLiteral("Ünïcödé"),
-            QStringLiteral("😀"),   QStringLiteral("𝄞"),   QStringLiteral("\t"),
-            QStringLiteral("\r"),   QStringLiteral("\u2028"), QStringLiteral("\u2029"),
-            QStringLiteral("\""),   QStringLiteral("\\"),  QStringLiteral("<b>not html</b>"),
-            QStringLiteral("漢字"), QStringLiteral("\u00A0"), QStringLiteral("e\u0301"),
+            QStringLiteral("word"),   QStringLiteral(" "),      QStringLiteral("Ünïcödé"),
+            QStringLiteral("😀"),      QStringLiteral("𝄞"),      QStringLiteral("\t"),
+            QStringLiteral("\r"),     QStringLiteral("\u2028"), QStringLiteral("\u2029"),
+            QStringLiteral("\""),     QStringLiteral("\\"),     QStringLiteral("<b>not html</b>"),
+            QStringLiteral("漢字"),   QStringLiteral("\u00A0"), QStringLiteral("e\u0301"),
             QStringLiteral("\uFFFC"), QStringLiteral("\r\n")};
         QString result;
         const int count = pick(1, 4);
@@ -54,14 +55,10 @@ private:
         if (pick(0, 2) == 0)
             return nullptr;
         std::vector<std::pair<std::string, DeltaJson>> candidates = {
-            {"bold", true},
-            {"italic", true},
-            {"color", "#FF1E88E5"},
-            {"link", "https://example.org/p?q=1"},
-            {"font", "serif"},
-            {"size", DeltaJson{{"px", 13}, {"unit", "pt"}}},
-            {"underline", true},
-            {"bold", false},
+            {"bold", true},         {"italic", true},
+            {"color", "#FF1E88E5"}, {"link", "https://example.org/p?q=1"},
+            {"font", "serif"},      {"size", DeltaJson{{"px", 13}, {"unit", "pt"}}},
+            {"underline", true},    {"bold", false},
         };
         std::shuffle(candidates.begin(), candidates.end(), m_random);
         DeltaJson attributes = DeltaJson::object();
