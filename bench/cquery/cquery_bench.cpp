@@ -17,9 +17,10 @@ void fillEntries(CQuery& cQ, int count) {
         Statement insert(connection, "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, "
                                      "ENTRYDATE, ISDIRTY) VALUES (?, ?, ?, 1)");
         for (int i = 0; i < count; ++i) {
-            insert.bindAll({QString::number(1700000000000000LL + i),
-                            QStringLiteral("Entry number %1 with some text").arg(i),
-                            QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
+            insert.bindAll(
+                {QString::number(1700000000000000LL + i),
+                 QStringLiteral("Entry number %1 with some text").arg(i),
+                 QStringLiteral("2025-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'))});
             insert.step();
             insert.reset();
         }
@@ -42,8 +43,9 @@ void BM_ArrayQueryRows(benchmark::State& state) {
     DatabaseFixture fixture;
     fillEntries(fixture.query(), static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto rows = runTask(fixture.query().arrayQuery(
-            "SELECT ENTRYID, ENTRYCONTENT, ENTRYDATE, ISDIRTY FROM JOURNAL_ENTRIES ORDER BY ENTRYDATE"));
+        const auto rows =
+            runTask(fixture.query().arrayQuery("SELECT ENTRYID, ENTRYCONTENT, ENTRYDATE, ISDIRTY "
+                                               "FROM JOURNAL_ENTRIES ORDER BY ENTRYDATE"));
         benchmark::DoNotOptimize(rows.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -6,13 +6,14 @@
 #include <QStandardPaths>
 
 #if defined(__GLIBC__)
+#include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
-#include <cstdlib>
 #endif
 
 StartupFailure::StartupFailure(const std::string& message)
-    : std::runtime_error(message), m_stackTrace(crashreport::currentStackTrace()) {}
+    : std::runtime_error(message)
+    , m_stackTrace(crashreport::currentStackTrace()) {}
 
 namespace crashreport {
 

@@ -31,7 +31,10 @@ int main(int argc, char* argv[]) {
     FreedesktopNotifier notifier;
     SystemTrayIcon tray;
     const StartupPlatform platform{
-        clock, documents, notifier, tray,
+        clock,
+        documents,
+        notifier,
+        tray,
         [] { return std::make_unique<SettingsPreferencesStore>(); },
         crashreport::defaultPath(),
     };

@@ -4,6 +4,10 @@
 
 #include <QSysInfo>
 
-QString SystemAppInfo::versionText() const { return QString::fromLatin1(buildconfig::kVersion); }
+QString SystemAppInfo::versionText() const {
+    return QString::fromLatin1(buildconfig::kVersion);
+}
 
-QString SystemAppInfo::deviceName() const { return QSysInfo::machineHostName(); }
+QString SystemAppInfo::deviceName() const {
+    return QSysInfo::machineHostName();
+}

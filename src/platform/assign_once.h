@@ -6,10 +6,10 @@
 
 // Holds an object that is assigned exactly once for the life of its owner. A second assignment is
 // a programming error and throws; reading before the assignment throws too.
-template <typename T>
-class AssignOnce {
+template <typename T> class AssignOnce {
 public:
-    explicit AssignOnce(const char* name) : m_name(name) {}
+    explicit AssignOnce(const char* name)
+        : m_name(name) {}
 
     T& assign(std::unique_ptr<T> value) {
         if (m_value)

@@ -2,11 +2,17 @@
 
 #include <chrono>
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
-QTimeZone SystemClock::localZone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::localZone() const {
+    return QTimeZone::systemTimeZone();
+}
 
-QByteArray SystemClock::localZoneId() const { return QTimeZone::systemTimeZoneId(); }
+QByteArray SystemClock::localZoneId() const {
+    return QTimeZone::systemTimeZoneId();
+}
 
 qint64 SystemClock::microsecondsSinceEpoch() const {
     using namespace std::chrono;

@@ -18,7 +18,8 @@ public:
 // A folder fixed by the caller.
 class FixedDocumentsFolder final : public DocumentsFolder {
 public:
-    explicit FixedDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    explicit FixedDocumentsFolder(QString path)
+        : m_path(std::move(path)) {}
     QString path() const override { return m_path; }
 
 private:

@@ -6,7 +6,8 @@
 
 #include <QDir>
 
-AppDatabase::AppDatabase(const DocumentsFolder& documents) : m_documents(documents) {
+AppDatabase::AppDatabase(const DocumentsFolder& documents)
+    : m_documents(documents) {
     m_thread.setObjectName(QStringLiteral("database"));
     m_worker = new DatabaseWorker;
     m_worker->moveToThread(&m_thread);
@@ -89,7 +90,8 @@ void AppDatabase::_ensureColumnExists(SqliteConnection& migrator, const QString&
     }
 }
 
-Transaction::Transaction(SqliteConnection& connection) : m_connection(connection) {
+Transaction::Transaction(SqliteConnection& connection)
+    : m_connection(connection) {
     m_connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 

@@ -14,7 +14,8 @@ class AppDatabase;
 // another run in that order even when the caller does not wait in between.
 class CQuery {
 public:
-    explicit CQuery(AppDatabase& database) : m_db(database) {}
+    explicit CQuery(AppDatabase& database)
+        : m_db(database) {}
 
     AppDatabase& database() const { return m_db; }
 

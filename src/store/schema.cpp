@@ -33,7 +33,8 @@ QList<ColumnPatch> upgradeColumns() {
     const QString isDeleted = QStringLiteral("INTEGER DEFAULT 0");
     const QString syncFlags = QStringLiteral("TEXT DEFAULT '000000000000000'");
     QList<ColumnPatch> patches;
-    for (const char* table : {"JOURNAL_ENTRIES", "USER_REMINDERS", "USER_URLS", "VIRTUAL_NOTEBOOKS"}) {
+    for (const char* table :
+         {"JOURNAL_ENTRIES", "USER_REMINDERS", "USER_URLS", "VIRTUAL_NOTEBOOKS"}) {
         patches.append({QString::fromLatin1(table), QStringLiteral("ISDELETED"), isDeleted});
         patches.append({QString::fromLatin1(table), QStringLiteral("SYNC_FLAGS"), syncFlags});
     }

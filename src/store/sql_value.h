@@ -9,7 +9,9 @@
 // One SQLite value as it comes out of (or goes into) a statement.
 using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-inline bool isNull(const SqlValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool isNull(const SqlValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 // The text form used by text rows: NULL is the empty text, an integer its decimal digits, a real
 // its shortest round-tripping decimal form, a blob its bytes read as UTF-8.

@@ -34,7 +34,9 @@ SqliteConnection::SqliteConnection(const QString& path) {
     sqlite3_extended_result_codes(m_db, 1);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(m_db);
+}
 
 void SqliteConnection::exec(const QString& sql, const QList<SqlValue>& params) {
     Statement statement(*this, sql);
@@ -43,9 +45,12 @@ void SqliteConnection::exec(const QString& sql, const QList<SqlValue>& params) {
     }
 }
 
-qint64 SqliteConnection::changes() const { return sqlite3_changes64(m_db); }
+qint64 SqliteConnection::changes() const {
+    return sqlite3_changes64(m_db);
+}
 
-Statement::Statement(SqliteConnection& connection, const QString& sql) : m_connection(connection) {
+Statement::Statement(SqliteConnection& connection, const QString& sql)
+    : m_connection(connection) {
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     const int code = sqlite3_prepare_v2(connection.handle(), text.constData(),
@@ -59,7 +64,9 @@ Statement::Statement(SqliteConnection& connection, const QString& sql) : m_conne
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(m_statement); }
+Statement::~Statement() {
+    sqlite3_finalize(m_statement);
+}
 
 void Statement::bindAll(const QList<SqlValue>& values) {
     for (int i = 0; i < values.size(); ++i)
@@ -113,7 +120,9 @@ void Statement::reset() {
     }
 }
 
-int Statement::columnCount() const { return m_statement ? sqlite3_column_count(m_statement) : 0; }
+int Statement::columnCount() const {
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
 
 QString Statement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));

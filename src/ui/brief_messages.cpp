@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-BriefMessages::BriefMessages(QWidget* window) : QLabel(window) {
+BriefMessages::BriefMessages(QWidget* window)
+    : QLabel(window) {
     setObjectName(QStringLiteral("briefMessage"));
     setTextFormat(Qt::PlainText); // messages may carry server or entry text
     setWordWrap(true);

@@ -5,7 +5,8 @@
 #include <QVBoxLayout>
 
 FallbackScreen::FallbackScreen(const QString& crashReportPath, QWidget* parent)
-    : QWidget(parent), m_message(messageFor(crashReportPath)) {
+    : QWidget(parent)
+    , m_message(messageFor(crashReportPath)) {
     setWindowTitle(QStringLiteral("Jotvale"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(m_message, this);

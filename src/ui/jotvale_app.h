@@ -7,13 +7,14 @@ class BriefMessages;
 class Navigator;
 struct AppServices;
 
-// The application frame (JotvaleApp): the navigator with the first screen, and the brief messages over it.
-// Built once from the user id read at start; later moves between login and home are made by the
-// screens through the navigator.
+// The application frame (JotvaleApp): the navigator with the first screen, and the brief messages
+// over it. Built once from the user id read at start; later moves between login and home are made
+// by the screens through the navigator.
 class JotvaleApp : public QWidget {
     Q_OBJECT
 public:
-    JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStart, QWidget* parent = nullptr);
+    JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStart,
+               QWidget* parent = nullptr);
 
     static inline const QString kTitle = QStringLiteral("Jotvale");
 

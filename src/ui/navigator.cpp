@@ -9,7 +9,8 @@ void deliver(QPromise<QVariant>& promise, const QVariant& result) {
 }
 } // namespace
 
-Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
+Navigator::Navigator(QWidget* parent)
+    : QStackedWidget(parent) {}
 
 Navigator::~Navigator() {
     // Openers still waiting learn that their screens closed without a result.

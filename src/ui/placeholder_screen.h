@@ -8,7 +8,8 @@
 class PlaceholderScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit PlaceholderScreen(const QString& name, QWidget* parent = nullptr) : QWidget(parent) {
+    explicit PlaceholderScreen(const QString& name, QWidget* parent = nullptr)
+        : QWidget(parent) {
         setObjectName(name);
         setAccessibleName(name);
         auto* layout = new QVBoxLayout(this);

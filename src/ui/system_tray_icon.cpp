@@ -3,14 +3,16 @@
 #include <QIcon>
 #include <stdexcept>
 
-SystemTrayIcon::SystemTrayIcon(QObject* parent) : QObject(parent) {
+SystemTrayIcon::SystemTrayIcon(QObject* parent)
+    : QObject(parent) {
     m_icon.setToolTip(QStringLiteral("Jotvale"));
-    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        const TrayEvent event = why == QSystemTrayIcon::Context ? TrayEvent::IconRightClicked
-                                                                : TrayEvent::IconClicked;
-        for (TrayListener* listener : m_listeners)
-            listener->onTrayEvent(event);
-    });
+    connect(
+        &m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+            const TrayEvent event = why == QSystemTrayIcon::Context ? TrayEvent::IconRightClicked
+                                                                    : TrayEvent::IconClicked;
+            for (TrayListener* listener : m_listeners)
+                listener->onTrayEvent(event);
+        });
 }
 
 void SystemTrayIcon::setIcon(const QString& resourcePath) {

@@ -8,7 +8,8 @@ namespace theme {
 
 QColor tone(const QColor& seed, int toneValue, double chromaScale) {
     const float hue = seed.hslHueF();
-    const float saturation = static_cast<float>(qBound(0.0, seed.hslSaturationF() * chromaScale, 1.0));
+    const float saturation =
+        static_cast<float>(qBound(0.0, seed.hslSaturationF() * chromaScale, 1.0));
     return QColor::fromHslF(hue < 0 ? 0 : hue, saturation, qBound(0, toneValue, 100) / 100.0f);
 }
 
@@ -30,7 +31,8 @@ QPalette paletteFor(ThemeMode mode, const QColor& seed) {
     palette.setColor(QPalette::Text, onSurface);
     palette.setColor(QPalette::Button, surfaceContainer);
     palette.setColor(QPalette::ButtonText, onSurface);
-    palette.setColor(QPalette::BrightText, dark ? QColor(0xFF, 0xB4, 0xAB) : QColor(0xBA, 0x1A, 0x1A));
+    palette.setColor(QPalette::BrightText,
+                     dark ? QColor(0xFF, 0xB4, 0xAB) : QColor(0xBA, 0x1A, 0x1A));
     palette.setColor(QPalette::Highlight, primary);
     palette.setColor(QPalette::HighlightedText, onPrimary);
     palette.setColor(QPalette::Link, primary);

@@ -45,7 +45,10 @@ class StartupTest : public ::testing::Test {
 protected:
     std::unique_ptr<QWidget> start() {
         const StartupPlatform platform{
-            clock, documents, notifier, tray,
+            clock,
+            documents,
+            notifier,
+            tray,
             [] { return std::make_unique<SettingsPreferencesStore>(); },
             crashReportPath(),
         };
@@ -80,7 +83,8 @@ TEST_F(StartupTest, firstStartCreatesTheDatabaseAndShowsTheLoginScreen) {
     Statement version(raw, "PRAGMA user_version");
     ASSERT_TRUE(version.step());
     EXPECT_EQ(std::get<qint64>(version.column(0)), 10);
-    Statement pinned(raw, "SELECT COUNT(*) FROM pragma_table_info('JOURNAL_ENTRIES') WHERE name = 'IS_PINNED'");
+    Statement pinned(
+        raw, "SELECT COUNT(*) FROM pragma_table_info('JOURNAL_ENTRIES') WHERE name = 'IS_PINNED'");
     ASSERT_TRUE(pinned.step());
     EXPECT_EQ(std::get<qint64>(pinned.column(0)), 1);
     EXPECT_TRUE(services.journalService.isAssigned());

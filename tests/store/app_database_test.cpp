@@ -10,11 +10,10 @@ using testsupport::runTask;
 
 namespace {
 
-const QStringList kEntryColumns = {"ENTRYID",         "ENTRYCONTENT",     "ENTRYDATE",
-                                   "ISHIDDEN",        "UPDATEDAT",        "ISDIRTY",
-                                   "ENTRY_TYPE",      "RECURRENCE_RULE",  "WEEKEND_BEHAVIOR",
-                                   "ASSIGNED_TO",     "PARENT_ENTRY_ID",  "ISDELETED",
-                                   "SYNC_FLAGS"};
+const QStringList kEntryColumns = {
+    "ENTRYID",         "ENTRYCONTENT", "ENTRYDATE",       "ISHIDDEN",         "UPDATEDAT",
+    "ISDIRTY",         "ENTRY_TYPE",   "RECURRENCE_RULE", "WEEKEND_BEHAVIOR", "ASSIGNED_TO",
+    "PARENT_ENTRY_ID", "ISDELETED",    "SYNC_FLAGS"};
 
 void openWithFirstStatement(DatabaseFixture& fixture) {
     const SelectResult result = runTask(fixture.database().customSelect("SELECT 1"));
@@ -42,9 +41,8 @@ TEST(AppDatabaseOpening, newFileGetsFourFullTablesAndVersion10WithoutTriggers) {
                            "TARGET_YEAR", "TARGET_MONTH", "TARGET_DAY", "WEEKDAYS",
                            "SHIFT_TO_FRIDAY", "SHOW_ON_CALENDAR", "IS_ACTIVE", "UPDATEDAT",
                            "ISDIRTY", "ISDELETED", "SYNC_FLAGS"}));
-    EXPECT_EQ(fixture.columnsOf("USER_URLS"),
-              QStringList({"URL_ID", "TITLE", "URL", "UPDATEDAT", "ISDIRTY", "ISDELETED",
-                           "SYNC_FLAGS"}));
+    EXPECT_EQ(fixture.columnsOf("USER_URLS"), QStringList({"URL_ID", "TITLE", "URL", "UPDATEDAT",
+                                                           "ISDIRTY", "ISDELETED", "SYNC_FLAGS"}));
     EXPECT_EQ(fixture.columnsOf("VIRTUAL_NOTEBOOKS"),
               QStringList({"NOTEBOOK_ID", "NAME", "QUERY_PAYLOAD", "ICON", "SORT_ORDER",
                            "UPDATEDAT", "ISDIRTY", "ISDELETED", "SYNC_FLAGS"}));
@@ -84,7 +82,8 @@ TEST(AppDatabaseOpening, version9FileGainsMissingColumnsWithDefaultsOnOldRows) {
               QStringList({"kept|0|000000000000000"}));
     // The upgrade creates the tables the old file lacked, with their full columns.
     EXPECT_EQ(fixture.tables().size(), 4);
-    EXPECT_TRUE(console.linesStartingWith("Skipped").isEmpty()) << console.lines().join('\n').toStdString();
+    EXPECT_TRUE(console.linesStartingWith("Skipped").isEmpty())
+        << console.lines().join('\n').toStdString();
 }
 
 TEST(AppDatabaseOpening, newerVersionRunsTheUpgradeAndIsSetBackTo10) {

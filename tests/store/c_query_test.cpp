@@ -94,8 +94,8 @@ TEST_F(CQueryTest, existsAndCountOnEmptyAndFilledTables) {
 TEST_F(CQueryTest, statementsIssuedWithoutWaitingRunInOrder) {
     std::vector<QCoro::Task<>> pending;
     for (int i = 0; i < 200; ++i)
-        pending.push_back(cQ().execSql("INSERT INTO T (ID, NUM) VALUES (?, ?)",
-                                    {QString::number(i), qint64(i)}));
+        pending.push_back(
+            cQ().execSql("INSERT INTO T (ID, NUM) VALUES (?, ?)", {QString::number(i), qint64(i)}));
     // A read issued last sees every write issued before it.
     const auto rows = runTask(cQ().arrayQuery("SELECT NUM FROM T ORDER BY rowid"));
     ASSERT_EQ(rows.size(), 200);

@@ -10,14 +10,17 @@ struct ConsoleCapture::Shared {
     QStringList lines;
 };
 
-ConsoleCapture::ConsoleCapture() : m_shared(std::make_shared<Shared>()) {
+ConsoleCapture::ConsoleCapture()
+    : m_shared(std::make_shared<Shared>()) {
     m_previous = console::setSink([shared = m_shared](const QString& line) {
         std::lock_guard lock(shared->mutex);
         shared->lines.append(line);
     });
 }
 
-ConsoleCapture::~ConsoleCapture() { console::setSink(std::move(m_previous)); }
+ConsoleCapture::~ConsoleCapture() {
+    console::setSink(std::move(m_previous));
+}
 
 QStringList ConsoleCapture::lines() const {
     std::lock_guard lock(m_shared->mutex);

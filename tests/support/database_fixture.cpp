@@ -29,16 +29,20 @@ QStringList DatabaseFixture::column(const QString& sql) const {
     return values;
 }
 
-int DatabaseFixture::userVersion() const { return column(QStringLiteral("PRAGMA user_version")).first().toInt(); }
+int DatabaseFixture::userVersion() const {
+    return column(QStringLiteral("PRAGMA user_version")).first().toInt();
+}
 
 QStringList DatabaseFixture::columnsOf(const QString& table) const {
     return column(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
 }
 
 QStringList DatabaseFixture::tables() const {
-    return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    return column(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
 }
 
 QStringList DatabaseFixture::triggers() const {
-    return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
+    return column(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name"));
 }

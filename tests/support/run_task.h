@@ -16,8 +16,7 @@
 namespace testsupport {
 
 namespace detail {
-template <typename T>
-struct TaskState {
+template <typename T> struct TaskState {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;
@@ -57,8 +56,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
         return std::move(*state->value);
 }
 
-template <typename T>
-QCoro::Task<T> awaitFuture(QFuture<T> future) {
+template <typename T> QCoro::Task<T> awaitFuture(QFuture<T> future) {
     co_return co_await future;
 }
 

@@ -7,7 +7,8 @@ class SettableClock final : public Clock {
 public:
     explicit SettableClock(QDateTime now = QDateTime::currentDateTime(),
                            QByteArray zoneId = QTimeZone::systemTimeZoneId())
-        : m_zoneId(std::move(zoneId)), m_now(std::move(now)) {}
+        : m_zoneId(std::move(zoneId))
+        , m_now(std::move(now)) {}
 
     QDateTime now() const override {
         const QTimeZone zone = localZone();

@@ -17,8 +17,8 @@ protected:
         runTask(service._verifySchemaExists());
     }
     void insertEntry(const QString& id, const QString& date) {
-        runTask(m_fixture.query().execSql("INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYDATE) VALUES (?, ?)",
-                                          {id, date}));
+        runTask(m_fixture.query().execSql(
+            "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYDATE) VALUES (?, ?)", {id, date}));
     }
     DatabaseFixture m_fixture;
 };
@@ -26,7 +26,8 @@ protected:
 TEST_F(SchemaRepairTest, runningTwiceLeavesOneTriggerOfEachName) {
     repair();
     repair();
-    EXPECT_EQ(m_fixture.triggers(), QStringList({"Append_Time_On_Insert", "Fix_Blank_ID_On_Insert"}));
+    EXPECT_EQ(m_fixture.triggers(),
+              QStringList({"Append_Time_On_Insert", "Fix_Blank_ID_On_Insert"}));
 }
 
 TEST_F(SchemaRepairTest, blankIdsBecomeSixteenLowerCaseHexDigits) {
@@ -37,9 +38,11 @@ TEST_F(SchemaRepairTest, blankIdsBecomeSixteenLowerCaseHexDigits) {
         insertEntry(blank, "2025-03-01T10:00:00");
         const QStringList ids = m_fixture.column("SELECT ENTRYID FROM JOURNAL_ENTRIES");
         ASSERT_EQ(ids.size(), 1);
-        EXPECT_TRUE(hex16.match(ids[0]).hasMatch()) << blank.toStdString() << " -> " << ids[0].toStdString();
+        EXPECT_TRUE(hex16.match(ids[0]).hasMatch())
+            << blank.toStdString() << " -> " << ids[0].toStdString();
     }
-    runTask(m_fixture.query().execSql("INSERT INTO JOURNAL_ENTRIES (ENTRYDATE) VALUES ('2025-03-02')"));
+    runTask(
+        m_fixture.query().execSql("INSERT INTO JOURNAL_ENTRIES (ENTRYDATE) VALUES ('2025-03-02')"));
     EXPECT_EQ(m_fixture.column("SELECT COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYID IS NULL"),
               QStringList({"0"}));
 }
@@ -61,7 +64,10 @@ TEST_F(SchemaRepairTest, bareOrMidnightDatesGainTheTimeOfInsertOthersStay) {
         insertEntry(c.id, c.date);
         const QDateTime after = QDateTime::currentDateTime();
         const QString stored =
-            m_fixture.column(QStringLiteral("SELECT ENTRYDATE FROM JOURNAL_ENTRIES WHERE ENTRYID = '%1'").arg(c.id)).value(0);
+            m_fixture
+                .column(QStringLiteral("SELECT ENTRYDATE FROM JOURNAL_ENTRIES WHERE ENTRYID = '%1'")
+                            .arg(c.id))
+                .value(0);
         if (!c.gainsTime) {
             EXPECT_EQ(stored, QString(c.date));
             continue;
@@ -77,14 +83,16 @@ TEST_F(SchemaRepairTest, bareOrMidnightDatesGainTheTimeOfInsertOthersStay) {
 }
 
 TEST_F(SchemaRepairTest, existingRowsWithoutAnIdGetTheirOwnRandomId) {
-    m_fixture.prepareFile({"PRAGMA user_version = 10",
-                           "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT, ENTRYCONTENT TEXT, ENTRYDATE TEXT)",
-                           "INSERT INTO JOURNAL_ENTRIES VALUES (NULL, 'a', '2025-01-01 10:00:00')",
-                           "INSERT INTO JOURNAL_ENTRIES VALUES ('', 'b', '2025-01-01 10:00:00')",
-                           "INSERT INTO JOURNAL_ENTRIES VALUES ('null', 'c', '2025-01-01 10:00:00')",
-                           "INSERT INTO JOURNAL_ENTRIES VALUES ('keep', 'd', '2025-01-01 10:00:00')"});
+    m_fixture.prepareFile(
+        {"PRAGMA user_version = 10",
+         "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT, ENTRYCONTENT TEXT, ENTRYDATE TEXT)",
+         "INSERT INTO JOURNAL_ENTRIES VALUES (NULL, 'a', '2025-01-01 10:00:00')",
+         "INSERT INTO JOURNAL_ENTRIES VALUES ('', 'b', '2025-01-01 10:00:00')",
+         "INSERT INTO JOURNAL_ENTRIES VALUES ('null', 'c', '2025-01-01 10:00:00')",
+         "INSERT INTO JOURNAL_ENTRIES VALUES ('keep', 'd', '2025-01-01 10:00:00')"});
     repair();
-    const QStringList ids = m_fixture.column("SELECT ENTRYID FROM JOURNAL_ENTRIES ORDER BY ENTRYCONTENT");
+    const QStringList ids =
+        m_fixture.column("SELECT ENTRYID FROM JOURNAL_ENTRIES ORDER BY ENTRYCONTENT");
     ASSERT_EQ(ids.size(), 4);
     EXPECT_EQ(ids[3], "keep");
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 4);
@@ -94,23 +102,24 @@ TEST_F(SchemaRepairTest, existingRowsWithoutAnIdGetTheirOwnRandomId) {
 
 TEST_F(SchemaRepairTest, currentFileLackingColumnsGainsOnlyWhatTheRepairCovers) {
     // user_version 10 means the opening adds nothing; the repair fills in what saving needs.
-    m_fixture.prepareFile({"PRAGMA user_version = 10",
-                           "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT TEXT, "
-                           "ENTRYDATE TEXT, ISHIDDEN INTEGER DEFAULT 0, UPDATEDAT TEXT, ISDIRTY INTEGER)",
-                           "CREATE TABLE USER_REMINDERS (REMINDERID TEXT PRIMARY KEY, TITLE TEXT)"});
+    m_fixture.prepareFile(
+        {"PRAGMA user_version = 10",
+         "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT TEXT, "
+         "ENTRYDATE TEXT, ISHIDDEN INTEGER DEFAULT 0, UPDATEDAT TEXT, ISDIRTY INTEGER)",
+         "CREATE TABLE USER_REMINDERS (REMINDERID TEXT PRIMARY KEY, TITLE TEXT)"});
     repair();
     EXPECT_EQ(m_fixture.columnsOf("JOURNAL_ENTRIES"),
-              QStringList({"ENTRYID", "ENTRYCONTENT", "ENTRYDATE", "ISHIDDEN", "UPDATEDAT", "ISDIRTY",
-                           "ENTRY_TYPE", "RECURRENCE_RULE", "WEEKEND_BEHAVIOR", "ASSIGNED_TO",
-                           "PARENT_ENTRY_ID", "SYNC_FLAGS"}));
+              QStringList({"ENTRYID", "ENTRYCONTENT", "ENTRYDATE", "ISHIDDEN", "UPDATEDAT",
+                           "ISDIRTY", "ENTRY_TYPE", "RECURRENCE_RULE", "WEEKEND_BEHAVIOR",
+                           "ASSIGNED_TO", "PARENT_ENTRY_ID", "SYNC_FLAGS"}));
     EXPECT_EQ(m_fixture.columnsOf("USER_REMINDERS"),
               QStringList({"REMINDERID", "TITLE", "ISDELETED", "SYNC_FLAGS"}));
     // The repaired forms of the two other tables come without SYNC_FLAGS.
     EXPECT_EQ(m_fixture.columnsOf("USER_URLS"),
               QStringList({"URL_ID", "TITLE", "URL", "UPDATEDAT", "ISDIRTY", "ISDELETED"}));
     EXPECT_EQ(m_fixture.columnsOf("VIRTUAL_NOTEBOOKS"),
-              QStringList({"NOTEBOOK_ID", "NAME", "QUERY_PAYLOAD", "ICON", "SORT_ORDER", "UPDATEDAT",
-                           "ISDIRTY", "ISDELETED"}));
+              QStringList({"NOTEBOOK_ID", "NAME", "QUERY_PAYLOAD", "ICON", "SORT_ORDER",
+                           "UPDATEDAT", "ISDIRTY", "ISDELETED"}));
     EXPECT_EQ(m_fixture.column("SELECT RECURRENCE_RULE FROM JOURNAL_ENTRIES").size(), 0);
 }
 

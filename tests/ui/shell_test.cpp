@@ -52,9 +52,8 @@ TEST(Navigator, replacingTheStackEndsOpenScreensWithoutAResult) {
     Navigator navigator;
     navigator.replaceAll(new QLabel("home"));
     QPointer<QWidget> opened = new QLabel("reminders");
-    const QVariant result = runTask(pushAndClose(navigator, opened, [&] {
-        navigator.replaceAll(new QLabel("login"));
-    }));
+    const QVariant result = runTask(
+        pushAndClose(navigator, opened, [&] { navigator.replaceAll(new QLabel("login")); }));
     EXPECT_FALSE(result.isValid());
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_EQ(qobject_cast<QLabel*>(navigator.top())->text(), "login");
