@@ -29,7 +29,8 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
 
     AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(platform.documents));
     CQuery& cQ = services.cQ.assign(std::make_unique<CQuery>(db));
-    services.journalService.assign(std::make_unique<JournalService>(cQ));
+    services.journalService.assign(
+        std::make_unique<JournalService>(cQ, ServerAccess::system(platform.openPreferences())));
 
     co_await warmUpDatabase(db, cQ);
 

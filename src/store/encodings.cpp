@@ -30,7 +30,9 @@ QString localTimestampSpace(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString dayKey(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dayKey(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString storedEntryDate(const QString& serverDate) {
     QString date = serverDate;
@@ -53,6 +55,15 @@ QString entryMapDate(const QString& storedDate) {
     if (dot >= 0)
         date.truncate(dot);
     return date;
+}
+
+QString legacyFallbackId(const QString& content) {
+    quint32 hash = 2166136261u;
+    for (const char byte : content.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    return QStringLiteral("legacy_fallback_") + QString::number(hash);
 }
 
 QString syncFlagsOrDefault(const QString& stored) {

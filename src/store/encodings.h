@@ -33,6 +33,10 @@ QString storedEntryDate(const QString& serverDate);
 // first "." on is removed.
 QString entryMapDate(const QString& storedDate);
 
+// The id of a server entry that came without one: "legacy_fallback_" and the decimal 32-bit
+// FNV-1a hash of the content's UTF-8 bytes, the same on every run and every device.
+QString legacyFallbackId(const QString& content);
+
 // SYNC_FLAGS: fifteen "0"/"1" characters; the first is the cluttered flag.
 inline constexpr int kSyncFlagsLength = 15;
 inline const QString kDefaultSyncFlags = QStringLiteral("000000000000000");

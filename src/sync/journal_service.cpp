@@ -1,7 +1,23 @@
 #include "sync/journal_service.h"
 
+#include "platform/app_info.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/http_client.h"
+#include "platform/preferences_store.h"
+#include "store/app_database.h"
 #include "store/c_query.h"
+#include "store/encodings.h"
 #include "sync/schema_repair.h"
+#include "sync/sync_apply.h"
+#include "sync/sync_wire.h"
+#include "sync/wire_json.h"
+
+#include <QRegularExpression>
+
+JournalService::JournalService(CQuery& cQ, ServerAccess server)
+    : m_cQ(cQ)
+    , m_server(std::move(server)) {}
 
 QCoro::Task<bool> JournalService::tryStatement(QString sql) {
     try {
@@ -43,4 +59,177 @@ QCoro::Task<> JournalService::_verifySchemaExists() {
         co_await tryStatement(kDropFixBlankIdTrigger);
     co_await tryStatement(kCreateFixBlankIdTrigger);
     co_await tryStatement(kCreateAppendTimeTrigger);
+}
+
+QString JournalService::_generateUUID() const {
+    return encodings::newRowId(*m_server.clock);
+}
+
+QCoro::Task<bool> JournalService::saveRichEntry(QString assignedTo, QString content,
+                                                QString entryId, int entryType, QString entryDate) {
+    try {
+        const QString modified = encodings::localTimestampT(m_server.clock->now());
+        co_await _verifySchemaExists();
+        const QString type = QString::number(entryType);
+        if (!entryId.isEmpty() && entryId != QLatin1String("0")) {
+            const QString sql = QStringLiteral(
+                "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = ?, ENTRYDATE = ?, UPDATEDAT = ?, "
+                "ENTRY_TYPE = ?, ISDIRTY = 1, ASSIGNED_TO = ?, PARENT_ENTRY_ID = '' WHERE "
+                "ENTRYID = ?");
+            QList<SqlValue> params{content, entryDate, modified, type, assignedTo, entryId};
+            co_await m_cQ.execSql(sql, params);
+        } else {
+            const QString sql = QStringLiteral(
+                "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ISHIDDEN, "
+                "UPDATEDAT, ENTRY_TYPE, ISDIRTY, ASSIGNED_TO, PARENT_ENTRY_ID) VALUES (?, ?, ?, 0, "
+                "?, ?, 1, ?, '')");
+            QList<SqlValue> params{_generateUUID(), content, entryDate, modified, type, assignedTo};
+            co_await m_cQ.execSql(sql, params);
+        }
+        co_return true;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<> JournalService::hideEntry(QString entryId) {
+    const QString modified = encodings::localTimestampT(m_server.clock->now());
+    const QString sql = QStringLiteral(
+        "UPDATE JOURNAL_ENTRIES SET ISHIDDEN = 1, UPDATEDAT = ?, ISDIRTY = 1 WHERE ENTRYID = ?");
+    QList<SqlValue> params{modified, entryId.trimmed()};
+    co_await m_cQ.execSql(sql, params);
+}
+
+QString JournalService::_getDeviceId() {
+    if (const std::optional<QString> cached =
+            m_server.preferences->getString(prefkeys::kCachedDeviceId))
+        return *cached;
+    static const QRegularExpression notAllowed(QStringLiteral("[^A-Za-z0-9_]"));
+    QString deviceId = QStringLiteral("Windows_") + m_server.appInfo->deviceName();
+    deviceId.remove(notAllowed);
+    m_server.preferences->setString(prefkeys::kCachedDeviceId, deviceId);
+    return deviceId;
+}
+
+QCoro::Task<bool> JournalService::syncWithServer() {
+    qint64 userId = 0;
+    try {
+        if (m_server.preferences)
+            userId = m_server.preferences->getInt(prefkeys::kCurrentUserId).value_or(0);
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("🚨 Sync engine crashed locally: ") +
+                           QString::fromUtf8(error.what()));
+        co_return false;
+    }
+    if (userId == 0) {
+        console::printLine(QStringLiteral("Sync aborted: No active user ID found in memory."));
+        co_return false;
+    }
+    try {
+        co_return co_await exchange(userId);
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("🚨 Sync engine crashed locally: ") +
+                           QString::fromUtf8(error.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<QString> JournalService::chooseSyncTime() {
+    const QString stored = m_server.preferences->getString(prefkeys::kLastSyncTime)
+                               .value_or(syncwire::kBeginningOfTime);
+    try {
+        const QString count = co_await m_cQ.genQuery();
+        if (count.isEmpty() || count == QLatin1String("0")) {
+            console::printLine(
+                QStringLiteral("Local DB is empty! Forcing a full sync from 1900..."));
+            co_return syncwire::kBeginningOfTime;
+        }
+    } catch (const std::exception&) {
+        co_return syncwire::kBeginningOfTime;
+    }
+    co_return stored;
+}
+
+QCoro::Task<bool> JournalService::exchange(qint64 userId) {
+    const QString syncTime = co_await chooseSyncTime();
+
+    syncapply::UploadedRows uploaded;
+    uploaded.entries = co_await m_cQ.mapQuery(syncwire::kDirtyEntriesSql);
+    uploaded.reminders = co_await m_cQ.mapQuery(syncwire::kDirtyRemindersSql);
+    uploaded.urls = co_await m_cQ.mapQuery(syncwire::kDirtyUrlsSql);
+    uploaded.notebooks = co_await m_cQ.mapQuery(syncwire::kDirtyNotebooksSql);
+
+    auto list = [](const QList<KeyedRow>& rows,
+                   nlohmann::ordered_json (*convert)(const KeyedRow&)) {
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
+        for (const KeyedRow& row : rows)
+            array.push_back(convert(row));
+        return array;
+    };
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["UserID"] = userId;
+    payload["LastSyncTime"] = syncTime.toStdString();
+    payload["DeviceId"] = _getDeviceId().toStdString();
+    payload["ClientChanges"] = list(uploaded.entries, syncwire::entryObject);
+    payload["ClientReminders"] = list(uploaded.reminders, syncwire::reminderObject);
+    payload["ClientUrls"] = list(uploaded.urls, syncwire::urlObject);
+    payload["ClientNotebooks"] = list(uploaded.notebooks, syncwire::notebookObject);
+
+    const QUrl url = m_server.operationUrl(QStringLiteral("SYNCDATABASE"));
+    const QByteArray body = wirejson::wrapPayload("syncPayloadJson", payload);
+    const HttpResponse response = co_await m_server.http->postJson(url, body);
+
+    if (response.status != 200) {
+        QString bodyText;
+        try {
+            bodyText = response.text();
+        } catch (const ReplyDecodingError&) {
+            // Only for the diagnostic line: show what can be shown of a body that does not decode.
+            bodyText = QString::fromUtf8(response.body);
+        }
+        console::printLine(QStringLiteral("🚨 HTTP FATAL ERROR: ") +
+                           QString::number(response.status) + QStringLiteral(" - ") + bodyText);
+        co_return false;
+    }
+
+    const nlohmann::json result = wirejson::unwrapResult(response.text());
+    const nlohmann::json* status = wirejson::present(result, "status");
+    if (!status || !status->is_string() || status->get_ref<const std::string&>() != "SUCCESS") {
+        console::printLine(QStringLiteral("🚨 SERVER SYNC REJECTED: ") +
+                           wirejson::textOr(result, "message", QStringLiteral("null")));
+        co_return false;
+    }
+
+    // The moment the upload was accepted; stored only once everything of the reply has landed,
+    // so that an apply that fails can never make the next sync skip rows of the server.
+    const QString acceptedAt = encodings::utcTimestampT(m_server.clock->now());
+    syncwire::ServerChanges changes = syncwire::readServerChanges(result);
+
+    auto applied = m_cQ.database().run(
+        [uploaded = std::move(uploaded), changes = std::move(changes)](SqliteConnection& c) {
+            syncapply::applyAcceptedSync(c, uploaded, changes);
+        });
+    co_await applied;
+
+    m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
+    co_await tidyEntriesAfterSync();
+    co_return true;
+}
+
+QCoro::Task<> JournalService::tidyEntriesAfterSync() {
+    try {
+        // Case-sensitive "T" (LIKE would also match a "t"), and a date strftime cannot read is
+        // left as it is rather than turned into NULL.
+        const QString storedDates = QStringLiteral(
+            "UPDATE JOURNAL_ENTRIES SET ENTRYDATE = strftime('%Y-%m-%d %H:%M:%S', ENTRYDATE) "
+            "WHERE instr(ENTRYDATE, 'T') > 0 AND strftime('%Y-%m-%d %H:%M:%S', ENTRYDATE) IS NOT "
+            "NULL");
+        co_await m_cQ.execSql(storedDates);
+        const QString tasksFromTags = QStringLiteral("UPDATE JOURNAL_ENTRIES SET ENTRY_TYPE = 1 "
+                                                     "WHERE ENTRY_TYPE = 0 AND ENTRYCONTENT LIKE "
+                                                     "'%#to-do%'");
+        co_await m_cQ.execSql(tasksFromTags);
+    } catch (const std::exception&) {
+        console::printLine(QStringLiteral("🚨 something happened"));
+    }
 }

@@ -1,18 +1,41 @@
 #pragma once
 
+#include "platform/preferences_store.h"
+#include "sync/server_access.h"
+
 #include <QCoroTask>
 #include <QString>
 
 class CQuery;
 
-// Saving, hiding and syncing entries. Holds the query helper it runs on.
+// Saving, hiding and syncing entries. Holds the query helper it runs on and the platform pieces
+// the sync needs.
 class JournalService {
 public:
-    explicit JournalService(CQuery& cQ) : m_cQ(cQ) {}
+    // Without `server`, the real platform pieces and no preferences store: entries can be saved
+    // and hidden, but a sync finds no user and does not start.
+    explicit JournalService(CQuery& cQ, ServerAccess server = ServerAccess::system(nullptr));
+
+    // Inserts (entry id "0" or empty) or updates an entry from the editor and marks it dirty.
+    // Never throws: false when anything failed.
+    QCoro::Task<bool> saveRichEntry(QString assignedTo, QString content, QString entryId,
+                                    int entryType, QString entryDate);
+    // Hides the entry and marks it dirty; database errors reach the caller.
+    QCoro::Task<> hideEntry(QString entryId);
+    // A new entry id: decimal microseconds since the Unix epoch.
+    QString _generateUUID() const;
+
+    // Uploads every dirty row and takes in the server's changes. True when the exchange
+    // completed; every failure is printed and becomes false.
+    QCoro::Task<bool> syncWithServer();
+    // This device's identifier, made once from the computer's name and then kept.
+    QString _getDeviceId();
 
     // Brings an entries table of any age up to the columns and triggers that saving relies on.
     // Every step is tried on its own; nothing it meets is reported and nothing is thrown.
     QCoro::Task<> _verifySchemaExists();
+
+    const ServerAccess& server() const { return m_server; }
 
 private:
     // Runs one statement; false when it failed.
@@ -20,5 +43,10 @@ private:
     // Runs one select; false when it failed.
     QCoro::Task<bool> probe(QString sql);
 
+    QCoro::Task<QString> chooseSyncTime();
+    QCoro::Task<bool> exchange(qint64 userId);
+    QCoro::Task<> tidyEntriesAfterSync();
+
     CQuery& m_cQ;
+    ServerAccess m_server;
 };

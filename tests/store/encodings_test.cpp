@@ -59,4 +59,19 @@ TEST(Encodings, rowIdsAreMicrosecondsAndNeverRepeat) {
     EXPECT_EQ(second.toLongLong(), first.toLongLong() + 1);
 }
 
+TEST(Encodings, legacyFallbackIdIsTheFnv1aHashOfTheUtf8Content) {
+    // Known FNV-1a values: the empty input is the offset basis, "a" is 0xE40C292C.
+    EXPECT_EQ(encodings::legacyFallbackId(QString()), QStringLiteral("legacy_fallback_2166136261"));
+    EXPECT_EQ(encodings::legacyFallbackId(QStringLiteral("a")),
+              QStringLiteral("legacy_fallback_3826002220"));
+    // Hashed as UTF-8 bytes, not as UTF-16 units: "é" is C3 A9.
+    quint32 expected = 2166136261u;
+    for (quint8 byte : {quint8(0xC3), quint8(0xA9)}) {
+        expected ^= byte;
+        expected *= 16777619u;
+    }
+    EXPECT_EQ(encodings::legacyFallbackId(QString::fromUtf8("\u00e9")),
+              QStringLiteral("legacy_fallback_") + QString::number(expected));
+}
+
 } // namespace
