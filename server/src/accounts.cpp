@@ -1,0 +1,109 @@
+#include "accounts.h"
+
+#include <algorithm>
+
+namespace jotvale::server {
+namespace {
+
+constexpr std::size_t maxNameBytes = 64;
+constexpr std::size_t maxEmailBytes = 254;
+// Argon2 accepts any length, but hashing megabytes per attempt would be an easy way to burn CPU.
+constexpr std::size_t maxPasswordBytes = 1024;
+
+std::string_view trim(std::string_view text) {
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool hasControlCharacters(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+} // namespace
+
+std::string userNameKey(std::string_view name) {
+    std::string key(trim(name));
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return key;
+}
+
+Accounts::Accounts(Storage& storage, PasswordHasher& hasher, Clock clock)
+    : storage_(storage)
+    , hasher_(hasher)
+    , clock_(std::move(clock)) {}
+
+Json Accounts::registerUser(const Json& payload) {
+    const std::string name(trim(stringMember(payload, "Username")));
+    const std::string email(trim(stringMember(payload, "Email")));
+    const std::string password = stringMember(payload, "Password");
+    if (name.empty() || name.size() > maxNameBytes || hasControlCharacters(name))
+        throw Refusal("Please choose a username of 1 to 64 characters.");
+    if (email.empty() || email.size() > maxEmailBytes || email.find('@') == std::string::npos ||
+        hasControlCharacters(email))
+        throw Refusal("Please enter a valid email address.");
+    if (password.empty() || password.size() > maxPasswordBytes)
+        throw Refusal("Please choose a password of 1 to 1024 characters.");
+
+    // Hash before taking the database, so slow hashing never holds up other requests.
+    const std::string hash = hasher_.hash(password);
+    std::optional<std::int64_t> userId;
+    storage_.atomically([&](StorageTransaction& tx) {
+        userId = tx.insertUser(name, userNameKey(name), email, hash, clock_());
+    });
+    if (!userId)
+        throw Refusal("That username is already taken.");
+    return openSession(*userId);
+}
+
+Json Accounts::login(const Json& payload) {
+    const std::string name = stringMember(payload, "Username");
+    const std::string password = stringMember(payload, "Password");
+    std::optional<UserRecord> user;
+    const std::string key = userNameKey(name);
+    if (!key.empty())
+        storage_.atomically([&](StorageTransaction& tx) { user = tx.findUserByNameKey(key); });
+    if (!user || password.size() > maxPasswordBytes) {
+        hasher_.verifyNothing(password.substr(0, maxPasswordBytes));
+        throw Refusal(loginRefusedMessage);
+    }
+    if (!hasher_.verify(user->passwordHash, password))
+        throw Refusal(loginRefusedMessage);
+    return openSession(user->id);
+}
+
+Json Accounts::openSession(std::int64_t userId) {
+    const std::string token = newToken();
+    const std::string hash = *tokenHash(token);
+    storage_.atomically([&](StorageTransaction& tx) { tx.insertSession(userId, hash, clock_()); });
+    Json reply = successReply();
+    reply["userId"] = userId;
+    reply["token"] = token;
+    return reply;
+}
+
+SessionRecord Accounts::authorise(std::optional<std::string_view> bearerToken,
+                                  std::int64_t userId) {
+    if (!bearerToken || bearerToken->empty())
+        throw Refusal("Please log in again: this request carries no session token.");
+    const auto hash = tokenHash(*bearerToken);
+    std::optional<SessionRecord> session;
+    if (hash)
+        storage_.atomically([&](StorageTransaction& tx) { session = tx.findSession(*hash); });
+    // The lookup goes by hash, which an attacker cannot steer; the final comparison is still done
+    // in constant time so that no byte-by-byte timing of the stored value escapes.
+    if (!session || !sameHash(session->tokenHash, *hash))
+        throw Refusal("Please log in again: the session token is not valid.");
+    if (session->userId != userId)
+        throw Refusal("This session belongs to another account.");
+    return *session;
+}
+
+} // namespace jotvale::server

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "credentials.h"
+#include "storage.h"
+#include "wire.h"
+
+#include <optional>
+#include <string_view>
+
+namespace jotvale::server {
+
+inline constexpr const char* loginRefusedMessage = "Invalid username or password.";
+
+// Registration, login and the session tokens that later requests present.
+class Accounts {
+public:
+    Accounts(Storage& storage, PasswordHasher& hasher, Clock clock);
+
+    // Both answer {"status","userId","token"}; refusals come as Refusal or BadRequest.
+    Json registerUser(const Json& payload);
+    Json login(const Json& payload);
+
+    // The session behind "Authorization: Bearer <token>", which must belong to userId.
+    SessionRecord authorise(std::optional<std::string_view> bearerToken, std::int64_t userId);
+
+private:
+    Json openSession(std::int64_t userId);
+
+    Storage& storage_;
+    PasswordHasher& hasher_;
+    Clock clock_;
+};
+
+// Folds a user name to the form that decides uniqueness: trimmed, ASCII letters in lower case.
+std::string userNameKey(std::string_view name);
+
+} // namespace jotvale::server

@@ -1,0 +1,177 @@
+#include "http_server.h"
+
+#include "sqlite_statement.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <limits>
+
+namespace jotvale::server {
+namespace {
+
+constexpr const char* operationPrefix = "/MobileSync.aspx/";
+constexpr std::size_t maxPublicQuestions = 50;
+
+// One request runs on one worker thread from routing to the log line, so these carry what the
+// handler learnt to the logger without touching the reply.
+thread_local std::chrono::steady_clock::time_point requestStart;
+thread_local std::optional<std::int64_t> requestUser;
+thread_local std::string requestOutcome;
+
+std::optional<std::string_view> bearerToken(const httplib::Request& req) {
+    const auto found = req.headers.find("Authorization");
+    if (found == req.headers.end())
+        return std::nullopt;
+    std::string_view value = found->second;
+    constexpr std::string_view scheme = "Bearer ";
+    if (value.size() < scheme.size() ||
+        !std::equal(scheme.begin(), scheme.end(), value.begin(),
+                    [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        return std::string_view{};
+    value.remove_prefix(scheme.size());
+    while (!value.empty() && value.front() == ' ')
+        value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    return value;
+}
+
+void answer(httplib::Response& res, int status, const Json& inner) {
+    res.status = status;
+    res.set_content(encodeReply(inner), jsonContentType);
+    const auto found = inner.find("status");
+    requestOutcome = found != inner.end() && found->is_string() ? found->get<std::string>() : "-";
+}
+
+} // namespace
+
+HttpServer::HttpServer(Storage& storage, const TriviaBank& bank, ServerSettings settings)
+    : settings_(std::move(settings))
+    , hasher_(settings_.passwordCost)
+    , accounts_(storage, hasher_, settings_.clock)
+    , sync_(storage, accounts_, settings_.clock)
+    , trivia_(storage, bank, accounts_, settings_.clock) {
+    if (settings_.tls)
+        http_ = std::make_unique<httplib::SSLServer>(settings_.tls->certificate.c_str(),
+                                                     settings_.tls->privateKey.c_str());
+    else
+        http_ = std::make_unique<httplib::Server>();
+    installRoutes();
+}
+
+HttpServer::~HttpServer() {
+    stop();
+}
+
+bool HttpServer::valid() const {
+    return http_->is_valid();
+}
+bool HttpServer::bind(const std::string& host, int port) {
+    return http_->bind_to_port(host, port);
+}
+int HttpServer::bindAnyPort(const std::string& host) {
+    return http_->bind_to_any_port(host);
+}
+bool HttpServer::listen() {
+    return http_->listen_after_bind();
+}
+void HttpServer::stop() {
+    http_->stop();
+}
+
+void HttpServer::installRoutes() {
+    http_->set_payload_max_length(settings_.maxBodyBytes);
+
+    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = std::chrono::steady_clock::now();
+        requestUser.reset();
+        requestOutcome = "-";
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    // Errors raised by the library itself (unknown path, body too large, unreadable request) get
+    // the same envelope as the server's own refusals.
+    http_->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            std::string message = "The request could not be handled.";
+            if (res.status == 404)
+                message = "There is no such operation.";
+            else if (res.status == 413)
+                message = "The request is too large.";
+            answer(res, res.status, refusalReply(message));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+
+    http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        const auto elapsed = std::chrono::steady_clock::now() - requestStart;
+        settings_.log(formatLogLine(RequestLogLine{
+            settings_.clock(), req.method, req.path, res.status, requestOutcome,
+            std::chrono::duration<double, std::milli>(elapsed).count(), requestUser}));
+    });
+
+    const auto operation = [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
+        std::int64_t user = unnamed; // the services fill it in as soon as the payload names one
+        try {
+            Json reply;
+            if (name == "USERLOGIN") {
+                reply = accounts_.login(decodeWrappedPayload(req.body, "loginPayloadJson"));
+                user = reply["userId"].get<std::int64_t>();
+            } else if (name == "REGISTERUSER") {
+                reply =
+                    accounts_.registerUser(decodeWrappedPayload(req.body, "registerPayloadJson"));
+                user = reply["userId"].get<std::int64_t>();
+            } else if (name == "SYNCDATABASE") {
+                reply = sync_.sync(decodeWrappedPayload(req.body, "syncPayloadJson"),
+                                   bearerToken(req), user);
+            } else if (name == "SUBMITTRIVIASCORE") {
+                reply = trivia_.submitScore(decodeWrappedPayload(req.body, "payloadJson"),
+                                            bearerToken(req), user);
+            } else if (name == "SEEDDAILYTRIVIA") {
+                reply = trivia_.seed(decodeObject(req.body));
+            } else if (name == "GETDAILYCHALLENGE") {
+                reply = trivia_.challenge(decodeObject(req.body));
+            } else if (name == "GETDAILYCHAMP") {
+                reply = trivia_.champion(decodeObject(req.body));
+            } else {
+                answer(res, 404, refusalReply("There is no such operation."));
+                return;
+            }
+            answer(res, 200, reply);
+        } catch (const BadRequest& e) {
+            answer(res, 400, refusalReply(e.what()));
+        } catch (const Refusal& e) {
+            answer(res, 200, refusalReply(e.what()));
+        } catch (const std::exception&) {
+            // The cause stays out of the reply; the log line shows the status.
+            answer(res, 500, refusalReply("The server could not complete the request."));
+        }
+        if (user != unnamed)
+            requestUser = user;
+    };
+    http_->Post(std::string(R"(/MobileSync\.aspx/([A-Za-z]+))"), operation);
+
+    http_->Get("/v2/questions", [this](const httplib::Request& req, httplib::Response& res) {
+        std::size_t limit = 1;
+        if (req.has_param("limit")) {
+            const std::string text = req.get_param_value("limit");
+            char* end = nullptr;
+            const unsigned long value = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || value < 1 || value > maxPublicQuestions) {
+                answer(res, 400, refusalReply("\"limit\" must be a number from 1 to 50"));
+                return;
+            }
+            limit = value;
+        }
+        res.set_content(
+            trivia_.randomQuestions(limit).dump(-1, ' ', false, Json::error_handler_t::replace),
+            jsonContentType);
+        requestOutcome = "-";
+    });
+}
+
+} // namespace jotvale::server

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "accounts.h"
+#include "credentials.h"
+#include "request_log.h"
+#include "storage.h"
+#include "sync_service.h"
+#include "trivia_bank.h"
+#include "trivia_service.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace jotvale::server {
+
+struct TlsFiles {
+    std::string certificate;
+    std::string privateKey;
+};
+
+struct ServerSettings {
+    PasswordCost passwordCost = PasswordCost::interactive();
+    Clock clock = systemClock();
+    LogSink log = standardOutputLog();
+    std::optional<TlsFiles> tls;
+    std::size_t maxBodyBytes = 32u * 1024 * 1024;
+};
+
+// The HTTP face of the server: routes, the reply envelope, refusals and the request log.
+class HttpServer {
+public:
+    HttpServer(Storage& storage, const TriviaBank& bank, ServerSettings settings);
+    ~HttpServer();
+
+    // False when TLS was asked for and the certificate or key could not be loaded.
+    bool valid() const;
+    bool bind(const std::string& host, int port);
+    int bindAnyPort(const std::string& host); // the port, or -1
+    // Serves until stop(); call from the thread that should run the accept loop.
+    bool listen();
+    void stop();
+
+private:
+    void installRoutes();
+
+    ServerSettings settings_;
+    PasswordHasher hasher_;
+    Accounts accounts_;
+    SyncService sync_;
+    TriviaService trivia_;
+    std::unique_ptr<httplib::Server> http_;
+};
+
+} // namespace jotvale::server

@@ -1,0 +1,93 @@
+#include "http_server.h"
+#include "options.h"
+#include "sqlite_storage.h"
+#include "trivia_bank.h"
+
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace jotvale::server;
+
+namespace {
+
+// The bank is looked for where the build left it, then where an install put it beside the binary.
+std::string findQuestionBank() {
+    if (fs::exists(JOTVALE_SERVER_QUESTIONS_DEFAULT))
+        return JOTVALE_SERVER_QUESTIONS_DEFAULT;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            self.parent_path().parent_path() / "share" / "jotvale-server" / "questions.json";
+        if (fs::exists(installed))
+            return installed.string();
+    }
+    return JOTVALE_SERVER_QUESTIONS_DEFAULT;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "jotvale-server: " << error << "\n\n" << usageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << usageText();
+        return 0;
+    }
+
+    try {
+        const TriviaBank bank =
+            TriviaBank::load(options->questions.empty() ? findQuestionBank() : options->questions);
+
+        const std::string databasePath =
+            options->database.empty() ? defaultDatabasePath() : options->database;
+        if (const fs::path folder = fs::path(databasePath).parent_path(); !folder.empty())
+            fs::create_directories(folder);
+        SqliteStorage storage(databasePath);
+
+        ServerSettings settings;
+        if (!options->certificate.empty())
+            settings.tls = TlsFiles{options->certificate, options->privateKey};
+        HttpServer server(storage, bank, settings);
+        if (!server.valid()) {
+            std::cerr << "jotvale-server: cannot load the TLS certificate or key\n";
+            return 1;
+        }
+        if (!server.bind(options->host, options->port)) {
+            std::cerr << "jotvale-server: cannot listen on " << options->host << ":"
+                      << options->port << "\n";
+            return 1;
+        }
+
+        // Stop cleanly on Ctrl+C or a service manager's TERM, so the database closes properly.
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::thread waiter([&] {
+            int received = 0;
+            sigwait(&signals, &received);
+            server.stop();
+        });
+        waiter.detach();
+
+        std::cout << "jotvale-server listening on " << (settings.tls ? "https" : "http") << "://"
+                  << options->host << ":" << options->port << " (database " << databasePath << ", "
+                  << bank.questions().size() << " questions)" << std::endl;
+        server.listen();
+        std::cout << "jotvale-server stopped" << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "jotvale-server: " << e.what() << "\n";
+        return 1;
+    }
+}

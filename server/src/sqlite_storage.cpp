@@ -1,0 +1,296 @@
+#include "sqlite_storage.h"
+
+#include "sqlite_statement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace jotvale::server {
+namespace {
+
+constexpr int schemaVersion = 1;
+
+// Table names come from this fixed list, never from a request.
+const char* tableOf(RowKind kind) {
+    switch (kind) {
+    case RowKind::Entry:
+        return "JOURNAL_ENTRIES";
+    case RowKind::Reminder:
+        return "USER_REMINDERS";
+    case RowKind::Url:
+        return "USER_URLS";
+    case RowKind::Notebook:
+        return "VIRTUAL_NOTEBOOKS";
+    }
+    return "JOURNAL_ENTRIES";
+}
+
+std::string rowTableSql(const char* table) {
+    return std::string("CREATE TABLE IF NOT EXISTS ") + table +
+           " (USER_ID INTEGER NOT NULL, ROW_ID TEXT NOT NULL, BODY TEXT NOT NULL,"
+           " CHANGED_AT INTEGER NOT NULL, CHANGED_SESSION INTEGER NOT NULL,"
+           " CHANGED_DEVICE TEXT NOT NULL, PRIMARY KEY (USER_ID, ROW_ID));"
+           "CREATE INDEX IF NOT EXISTS " +
+           table + "_CHANGED ON " + table + " (USER_ID, CHANGED_AT);";
+}
+
+StoredRow readRow(const SqliteStatement& s) {
+    return StoredRow{s.text(0), s.text(1), ChangeMark{s.integer(2), s.integer(3), s.text(4)}};
+}
+
+} // namespace
+
+class SqliteStorage::Transaction : public StorageTransaction {
+public:
+    explicit Transaction(sqlite3* db)
+        : db_(db) {}
+
+    Micros nextStamp(Micros now) override {
+        SqliteStatement read(db_, "SELECT VALUE FROM META WHERE KEY = 'last_stamp'");
+        Micros last = read.step() ? read.integer(0) : 0;
+        const Micros next = std::max(now, last + 1);
+        SqliteStatement(db_, "INSERT INTO META (KEY, VALUE) VALUES ('last_stamp', ?)"
+                             " ON CONFLICT (KEY) DO UPDATE SET VALUE = excluded.VALUE")
+            .bind(1, next)
+            .run();
+        return next;
+    }
+
+    std::optional<std::int64_t> insertUser(const std::string& name, const std::string& nameKey,
+                                           const std::string& email,
+                                           const std::string& passwordHash,
+                                           Micros createdAt) override {
+        SqliteStatement s(db_,
+                          "INSERT INTO USERS (NAME, NAME_KEY, EMAIL, PASSWORD_HASH, CREATED_AT)"
+                          " VALUES (?, ?, ?, ?, ?) ON CONFLICT (NAME_KEY) DO NOTHING");
+        s.bind(1, name).bind(2, nameKey).bind(3, email).bind(4, passwordHash).bind(5, createdAt);
+        s.run();
+        if (sqlite3_changes(db_) == 0)
+            return std::nullopt;
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+    std::optional<UserRecord> findUserByNameKey(const std::string& nameKey) override {
+        SqliteStatement s(db_, "SELECT USER_ID, NAME, PASSWORD_HASH FROM USERS WHERE NAME_KEY = ?");
+        s.bind(1, nameKey);
+        if (!s.step())
+            return std::nullopt;
+        return UserRecord{s.integer(0), s.text(1), s.text(2)};
+    }
+
+    std::optional<std::string> userName(std::int64_t userId) override {
+        SqliteStatement s(db_, "SELECT NAME FROM USERS WHERE USER_ID = ?");
+        s.bind(1, userId);
+        if (!s.step())
+            return std::nullopt;
+        return s.text(0);
+    }
+
+    std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
+                               Micros createdAt) override {
+        SqliteStatement s(
+            db_, "INSERT INTO SESSIONS (USER_ID, TOKEN_HASH, CREATED_AT) VALUES (?, ?, ?)");
+        s.bind(1, userId).bind(2, tokenHash).bind(3, createdAt).run();
+        return sqlite3_last_insert_rowid(db_);
+    }
+
+    std::optional<SessionRecord> findSession(const std::string& tokenHash) override {
+        SqliteStatement s(
+            db_, "SELECT SESSION_ID, USER_ID, TOKEN_HASH FROM SESSIONS WHERE TOKEN_HASH = ?");
+        s.bind(1, tokenHash);
+        if (!s.step())
+            return std::nullopt;
+        return SessionRecord{s.integer(0), s.integer(1), s.text(2)};
+    }
+
+    std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
+                                     const std::string& id) override {
+        SqliteStatement s(db_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+                                           " CHANGED_DEVICE FROM ") +
+                                   tableOf(kind) + " WHERE USER_ID = ? AND ROW_ID = ?");
+        s.bind(1, userId).bind(2, id);
+        if (!s.step())
+            return std::nullopt;
+        return readRow(s);
+    }
+
+    void putRow(std::int64_t userId, RowKind kind, const StoredRow& row) override {
+        SqliteStatement s(db_, std::string("INSERT INTO ") + tableOf(kind) +
+                                   " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+                                   " CHANGED_DEVICE) VALUES (?, ?, ?, ?, ?, ?)"
+                                   " ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
+                                   " BODY = excluded.BODY, CHANGED_AT = excluded.CHANGED_AT,"
+                                   " CHANGED_SESSION = excluded.CHANGED_SESSION,"
+                                   " CHANGED_DEVICE = excluded.CHANGED_DEVICE");
+        s.bind(1, userId).bind(2, row.id).bind(3, row.body).bind(4, row.mark.stamp);
+        s.bind(5, row.mark.sessionId).bind(6, row.mark.deviceId).run();
+    }
+
+    std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
+                                            Micros after) override {
+        SqliteStatement s(db_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+                                           " CHANGED_DEVICE FROM ") +
+                                   tableOf(kind) +
+                                   " WHERE USER_ID = ? AND CHANGED_AT > ? ORDER BY CHANGED_AT");
+        s.bind(1, userId).bind(2, after);
+        std::vector<StoredRow> rows;
+        while (s.step())
+            rows.push_back(readRow(s));
+        return rows;
+    }
+
+    void addEntryRevision(std::int64_t userId, const StoredRow& replaced,
+                          Micros replacedAt) override {
+        SqliteStatement s(db_, "INSERT INTO ENTRY_REVISIONS (USER_ID, ROW_ID, BODY, CHANGED_AT,"
+                               " CHANGED_SESSION, CHANGED_DEVICE, REPLACED_AT)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s.bind(1, userId).bind(2, replaced.id).bind(3, replaced.body).bind(4, replaced.mark.stamp);
+        s.bind(5, replaced.mark.sessionId).bind(6, replaced.mark.deviceId).bind(7, replacedAt);
+        s.run();
+    }
+
+    std::vector<StoredRow> entryRevisions(std::int64_t userId, const std::string& id) override {
+        SqliteStatement s(db_, "SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE"
+                               " FROM ENTRY_REVISIONS WHERE USER_ID = ? AND ROW_ID = ?"
+                               " ORDER BY REVISION_ID");
+        s.bind(1, userId).bind(2, id);
+        std::vector<StoredRow> rows;
+        while (s.step())
+            rows.push_back(readRow(s));
+        return rows;
+    }
+
+    std::optional<WriterState> writerState(std::int64_t userId, std::int64_t sessionId,
+                                           const std::string& deviceId) override {
+        SqliteStatement s(db_, "SELECT SEEN, OFFERED, OFFERED_AFTER FROM WRITERS"
+                               " WHERE USER_ID = ? AND SESSION_ID = ? AND DEVICE_ID = ?");
+        s.bind(1, userId).bind(2, sessionId).bind(3, deviceId);
+        if (!s.step())
+            return std::nullopt;
+        return WriterState{s.integer(0), s.integer(1), s.text(2)};
+    }
+
+    void putWriterState(std::int64_t userId, std::int64_t sessionId, const std::string& deviceId,
+                        const WriterState& state) override {
+        SqliteStatement s(db_, "INSERT INTO WRITERS (USER_ID, SESSION_ID, DEVICE_ID, SEEN, OFFERED,"
+                               " OFFERED_AFTER) VALUES (?, ?, ?, ?, ?, ?)"
+                               " ON CONFLICT (USER_ID, SESSION_ID, DEVICE_ID) DO UPDATE SET"
+                               " SEEN = excluded.SEEN, OFFERED = excluded.OFFERED,"
+                               " OFFERED_AFTER = excluded.OFFERED_AFTER");
+        s.bind(1, userId).bind(2, sessionId).bind(3, deviceId).bind(4, state.seen);
+        s.bind(5, state.offered).bind(6, state.offeredAfter).run();
+    }
+
+    std::optional<std::string> dailyQuestions(const std::string& day) override {
+        SqliteStatement s(db_, "SELECT QUESTIONS FROM DAILY_TRIVIA WHERE DAY = ?");
+        s.bind(1, day);
+        if (!s.step())
+            return std::nullopt;
+        return s.text(0);
+    }
+
+    void putDailyQuestions(const std::string& day, const std::string& questionsJson) override {
+        SqliteStatement s(db_, "INSERT INTO DAILY_TRIVIA (DAY, QUESTIONS) VALUES (?, ?)"
+                               " ON CONFLICT (DAY) DO NOTHING");
+        s.bind(1, day).bind(2, questionsJson).run();
+    }
+
+    bool insertScore(const ScoreRecord& score) override {
+        SqliteStatement s(db_, "INSERT INTO TRIVIA_SCORES (DAY, USER_ID, USER_NAME, CORRECT,"
+                               " SECONDS, SUBMITTED_AT) VALUES (?, ?, ?, ?, ?, ?)"
+                               " ON CONFLICT (DAY, USER_ID) DO NOTHING");
+        s.bind(1, score.day).bind(2, score.userId).bind(3, score.userName).bind(4, score.correct);
+        s.bind(5, score.seconds).bind(6, score.submittedAt).run();
+        return sqlite3_changes(db_) > 0;
+    }
+
+    std::optional<ScoreRecord> bestScore(const std::string& day) override {
+        SqliteStatement s(db_, "SELECT DAY, USER_ID, USER_NAME, CORRECT, SECONDS, SUBMITTED_AT"
+                               " FROM TRIVIA_SCORES WHERE DAY = ?"
+                               " ORDER BY CORRECT DESC, SECONDS ASC, SUBMITTED_AT ASC LIMIT 1");
+        s.bind(1, day);
+        if (!s.step())
+            return std::nullopt;
+        return ScoreRecord{s.text(0),    s.integer(1), s.text(2),
+                           s.integer(3), s.integer(4), s.integer(5)};
+    }
+
+private:
+    sqlite3* db_;
+};
+
+SqliteStorage::SqliteStorage(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw StorageError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                     " PRAGMA foreign_keys = ON;");
+        createSchema();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+SqliteStorage::~SqliteStorage() {
+    sqlite3_close(db_);
+}
+
+void SqliteStorage::createSchema() {
+    SqliteStatement version(db_, "PRAGMA user_version");
+    version.step();
+    const auto found = version.integer(0);
+    if (found > schemaVersion)
+        throw StorageError("the database was written by a newer server");
+    std::string sql =
+        "BEGIN;"
+        "CREATE TABLE IF NOT EXISTS META (KEY TEXT PRIMARY KEY, VALUE INTEGER);"
+        "CREATE TABLE IF NOT EXISTS USERS (USER_ID INTEGER PRIMARY KEY,"
+        " NAME TEXT NOT NULL, NAME_KEY TEXT NOT NULL UNIQUE, EMAIL TEXT NOT NULL,"
+        " PASSWORD_HASH TEXT NOT NULL, CREATED_AT INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS SESSIONS (SESSION_ID INTEGER PRIMARY KEY,"
+        " USER_ID INTEGER NOT NULL REFERENCES USERS (USER_ID),"
+        " TOKEN_HASH TEXT NOT NULL UNIQUE, CREATED_AT INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS ENTRY_REVISIONS (REVISION_ID INTEGER PRIMARY KEY,"
+        " USER_ID INTEGER NOT NULL, ROW_ID TEXT NOT NULL, BODY TEXT NOT NULL,"
+        " CHANGED_AT INTEGER NOT NULL, CHANGED_SESSION INTEGER NOT NULL,"
+        " CHANGED_DEVICE TEXT NOT NULL, REPLACED_AT INTEGER NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS ENTRY_REVISIONS_ROW"
+        " ON ENTRY_REVISIONS (USER_ID, ROW_ID);"
+        "CREATE TABLE IF NOT EXISTS WRITERS (USER_ID INTEGER NOT NULL,"
+        " SESSION_ID INTEGER NOT NULL, DEVICE_ID TEXT NOT NULL,"
+        " SEEN INTEGER NOT NULL, OFFERED INTEGER NOT NULL, OFFERED_AFTER TEXT NOT NULL,"
+        " PRIMARY KEY (USER_ID, SESSION_ID, DEVICE_ID));"
+        "CREATE TABLE IF NOT EXISTS DAILY_TRIVIA (DAY TEXT PRIMARY KEY,"
+        " QUESTIONS TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS TRIVIA_SCORES (DAY TEXT NOT NULL,"
+        " USER_ID INTEGER NOT NULL, USER_NAME TEXT NOT NULL, CORRECT INTEGER NOT NULL,"
+        " SECONDS INTEGER NOT NULL, SUBMITTED_AT INTEGER NOT NULL,"
+        " PRIMARY KEY (DAY, USER_ID));";
+    for (auto kind : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
+        sql += rowTableSql(tableOf(kind));
+    sql += "PRAGMA user_version = " + std::to_string(schemaVersion) + "; COMMIT;";
+    execute(db_, sql);
+}
+
+void SqliteStorage::atomically(const std::function<void(StorageTransaction&)>& work) {
+    std::lock_guard lock(mutex_);
+    execute(db_, "BEGIN IMMEDIATE");
+    try {
+        Transaction transaction(db_);
+        work(transaction);
+        execute(db_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace jotvale::server

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "storage.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+
+namespace jotvale::server {
+
+// The storage in one SQLite file. One connection serves every request thread, one transaction at a
+// time: a sync must see and change its rows without another request landing in between.
+class SqliteStorage : public Storage {
+public:
+    // ":memory:" gives a private in-memory database.
+    explicit SqliteStorage(const std::string& path);
+    ~SqliteStorage() override;
+
+    void atomically(const std::function<void(StorageTransaction&)>& work) override;
+
+private:
+    class Transaction;
+    void createSchema();
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+};
+
+} // namespace jotvale::server

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "time_stamps.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace jotvale::server {
+
+struct UserRecord {
+    std::int64_t id = 0;
+    std::string name;
+    std::string passwordHash;
+};
+
+struct SessionRecord {
+    std::int64_t id = 0;
+    std::int64_t userId = 0;
+    std::string tokenHash; // hex of the BLAKE2b hash of the token
+};
+
+// The four kinds of rows a device keeps in step with the server.
+enum class RowKind { Entry, Reminder, Url, Notebook };
+
+// Who wrote a row last, and when by the server's clock. A writer is one login session on one
+// device, so two databases on one computer that logged in separately count as two writers.
+struct ChangeMark {
+    Micros stamp = 0;
+    std::int64_t sessionId = 0; // 0 for rows the server made itself (conflict copies)
+    std::string deviceId;
+};
+
+struct StoredRow {
+    std::string id;
+    std::string body; // the row as the device sent it, normalised JSON text
+    ChangeMark mark;
+};
+
+// What the server knows of one writer's progress; see SyncService for how it is used.
+struct WriterState {
+    Micros seen = 0;          // every change up to here has reached the writer
+    Micros offered = 0;       // stamp of the last reply sent to the writer
+    std::string offeredAfter; // the LastSyncTime that request carried
+};
+
+struct ScoreRecord {
+    std::string day; // YYYY-MM-DD
+    std::int64_t userId = 0;
+    std::string userName;
+    std::int64_t correct = 0;
+    std::int64_t seconds = 0;
+    Micros submittedAt = 0;
+};
+
+// Everything the services ask of the store, valid for one transaction.
+class StorageTransaction {
+public:
+    virtual ~StorageTransaction() = default;
+
+    // Next change stamp: the clock's time, but always later than every stamp handed out before.
+    virtual Micros nextStamp(Micros now) = 0;
+
+    // Accounts. insertUser gives nothing when the name key is taken.
+    virtual std::optional<std::int64_t>
+    insertUser(const std::string& name, const std::string& nameKey, const std::string& email,
+               const std::string& passwordHash, Micros createdAt) = 0;
+    virtual std::optional<UserRecord> findUserByNameKey(const std::string& nameKey) = 0;
+    virtual std::optional<std::string> userName(std::int64_t userId) = 0;
+    virtual std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
+                                       Micros createdAt) = 0;
+    virtual std::optional<SessionRecord> findSession(const std::string& tokenHash) = 0;
+
+    // Synced rows, per user and kind.
+    virtual std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
+                                             const std::string& id) = 0;
+    virtual void putRow(std::int64_t userId, RowKind kind, const StoredRow& row) = 0;
+    virtual std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
+                                                    Micros after) = 0;
+    virtual void addEntryRevision(std::int64_t userId, const StoredRow& replaced,
+                                  Micros replacedAt) = 0;
+    virtual std::vector<StoredRow> entryRevisions(std::int64_t userId, const std::string& id) = 0;
+
+    virtual std::optional<WriterState> writerState(std::int64_t userId, std::int64_t sessionId,
+                                                   const std::string& deviceId) = 0;
+    virtual void putWriterState(std::int64_t userId, std::int64_t sessionId,
+                                const std::string& deviceId, const WriterState& state) = 0;
+
+    // Trivia. insertScore gives false when the user already has a score for that day.
+    virtual std::optional<std::string> dailyQuestions(const std::string& day) = 0;
+    virtual void putDailyQuestions(const std::string& day, const std::string& questionsJson) = 0;
+    virtual bool insertScore(const ScoreRecord& score) = 0;
+    virtual std::optional<ScoreRecord> bestScore(const std::string& day) = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // Runs work as one transaction: committed when it returns, rolled back when it throws.
+    virtual void atomically(const std::function<void(StorageTransaction&)>& work) = 0;
+};
+
+} // namespace jotvale::server

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "accounts.h"
+#include "storage.h"
+#include "wire.h"
+
+#include <optional>
+#include <string_view>
+
+namespace jotvale::server {
+
+// One sync exchange: store what the device uploaded, answer with what changed for it elsewhere.
+//
+// Every stored row carries the server's change stamp and its writer (session and device). The
+// server remembers, per writer, up to which stamp the writer has certainly received the changes:
+// a reply counts as received once the device comes back with a different "LastSyncTime", because
+// the device moves that time forward only after a completed exchange. This makes conflict
+// detection independent of the devices' clocks and safe against lost replies.
+class SyncService {
+public:
+    // Rows changed within this span before the device's "LastSyncTime" are sent again, in case its
+    // clock runs ahead of the server's.
+    static constexpr Micros resendMargin = 5LL * 60 * 1'000'000;
+
+    SyncService(Storage& storage, Accounts& accounts, Clock clock);
+
+    // userId is set as soon as the payload names one, for the request log.
+    Json sync(const Json& payload, std::optional<std::string_view> bearerToken,
+              std::int64_t& userId);
+
+private:
+    Storage& storage_;
+    Accounts& accounts_;
+    Clock clock_;
+};
+
+// The content of a conflict copy: the uploaded content behind a one-line note. Delta documents get
+// the note as a first insert, so they stay documents.
+std::string withConflictNote(const std::string& content, const std::string& note);
+
+} // namespace jotvale::server
