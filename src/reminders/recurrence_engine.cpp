@@ -1,0 +1,139 @@
+#include "reminders/recurrence_engine.h"
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "reminders/notification_ids.h"
+#include "reminders/notification_service.h"
+#include "store/c_query.h"
+#include "store/encodings.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 kDaySeconds = 86400;
+
+// The column's value as text, `absent` standing for a missing value or SQL NULL.
+QString textOf(const KeyedRow& row, const char* column, const QString& absent) {
+    const SqlValue value = row.value(QLatin1String(column));
+    return isNull(value) ? absent : sqlValueToText(value);
+}
+
+int parseIntOr(const QString& text, int fallback) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+// The stored local date-time on the wall clock of the local zone.
+QDateTime parseEntryDate(const QString& stored, const Clock& clock) {
+    QString iso = stored;
+    const qsizetype space = iso.indexOf(QLatin1Char(' '));
+    if (space >= 0)
+        iso[space] = QLatin1Char('T');
+    const QDateTime parsed = QDateTime::fromString(iso, Qt::ISODate);
+    if (!parsed.isValid())
+        throw std::invalid_argument("Invalid date format: " + stored.toStdString());
+    const QTimeZone zone = clock.localZone();
+    if (!zone.isValid())
+        return parsed;
+    if (parsed.timeSpec() == Qt::LocalTime)
+        return QDateTime(parsed.date(), parsed.time(), zone);
+    return parsed.toTimeZone(zone);
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+QDateTime nextMonthly(const QDateTime& date, int weekendBehaviour) {
+    int month = date.date().month() + 1;
+    int year = date.date().year();
+    if (month > 12) {
+        month = 1;
+        year += 1;
+    }
+    const int day = std::min(date.date().day(), daysInMonth(year, month));
+    QDateTime result = date;
+    result.setDate(QDate(year, month, day));
+    result.setTime(QTime(date.time().hour(), date.time().minute()));
+    // Calendar days, not elapsed seconds: moving off a weekend across a daylight-saving change
+    // must not change the task's time of day.
+    const int weekday = result.date().dayOfWeek();
+    if (weekendBehaviour == 1 && weekday == Qt::Saturday)
+        return result.addDays(-1);
+    if (weekendBehaviour == 1 && weekday == Qt::Sunday)
+        return result.addDays(-2);
+    if (weekendBehaviour == 2 && weekday == Qt::Saturday)
+        return result.addDays(2);
+    if (weekendBehaviour == 2 && weekday == Qt::Sunday)
+        return result.addDays(1);
+    return result;
+}
+
+} // namespace
+
+QDateTime RecurrenceEngine::_calculateNextDate(const QDateTime& date, const QString& rule,
+                                               int weekendBehaviour) {
+    if (rule == QLatin1String("DAILY"))
+        return date.addSecs(kDaySeconds);
+    if (rule == QLatin1String("WEEKLY"))
+        return date.addSecs(7 * kDaySeconds);
+    if (rule == QLatin1String("MONTHLY"))
+        return nextMonthly(date, weekendBehaviour);
+    return date;
+}
+
+QString RecurrenceEngine::rewriteAlarmTags(const QString& content, const QDate& next) {
+    // Only ASCII digits make a tag date.
+    static const QRegularExpression tag(QStringLiteral("\\[Alarm: [0-9]{4}-[0-9]{2}-[0-9]{2}"));
+    QString rewritten = content;
+    rewritten.replace(tag,
+                      QStringLiteral("[Alarm: ") + next.toString(QStringLiteral("yyyy-MM-dd")));
+    return rewritten;
+}
+
+QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceServices services) {
+    const QString rule = textOf(task, "RECURRENCE_RULE", QStringLiteral("NONE"));
+    if (rule == QLatin1String("NONE") || rule.isEmpty() || rule == QLatin1String("null"))
+        co_return;
+    try {
+        const int weekendBehaviour =
+            parseIntOr(textOf(task, "WEEKEND_BEHAVIOR", QStringLiteral("0")), 0);
+        const QDateTime start =
+            parseEntryDate(textOf(task, "ENTRYDATE", QString()), services.clock);
+        const QDateTime next = _calculateNextDate(start, rule, weekendBehaviour);
+        const QString newId = encodings::newRowId(services.clock);
+        const int entryType = parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1);
+        const QString content =
+            rewriteAlarmTags(textOf(task, "ENTRYCONTENT", QString()), next.date());
+
+        const QString sql = QStringLiteral(
+            "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, ISHIDDEN, "
+            "ISDIRTY, UPDATEDAT, RECURRENCE_RULE, WEEKEND_BEHAVIOR) VALUES (?, ?, ?, ?, 0, 1, ?, "
+            "?, "
+            "?)");
+        QList<SqlValue> params;
+        params << newId << content << encodings::localTimestampSpace(next)
+               << QString::number(entryType) << encodings::localTimestampSpace(services.clock.now())
+               << rule << QString::number(weekendBehaviour);
+        auto insert = services.cQ.execSql(sql, params);
+        co_await insert;
+
+        const QString title =
+            entryType == 1 ? QStringLiteral("Task Reminder") : QStringLiteral("Diary Reminder");
+        auto schedule = services.notifications.scheduleReminder(
+            content, reminders::notificationIdHash(newId), newId, next.date(), next.time(), title);
+        co_await schedule;
+
+        console::printLine(
+            QStringLiteral("🔁 INFINITE LOOP TRIGGERED: Next occurrence scheduled for ") +
+            next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("💀 RECURRENCE ENGINE CRASHED: ") +
+                           QString::fromUtf8(error.what()));
+    }
+}
