@@ -1,0 +1,148 @@
+#include "server_fixture.h"
+
+#include <httplib.h>
+
+#include <random>
+
+namespace jotvale::server::testing {
+
+void ServerFixture::SetUp() {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("jotvale-server-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(folder_);
+    storage_ = std::make_unique<SqliteStorage>((folder_ / "server.db").string());
+    bank_ = TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE);
+
+    ServerSettings settings;
+    settings.passwordCost = PasswordCost::minimum();
+    settings.clock = [this] { return now_.load(); };
+    settings.log = [this](const std::string& line) {
+        std::lock_guard lock(logMutex_);
+        log_.push_back(line);
+    };
+    settings.maxBodyBytes = maxBodyBytes_;
+    server_ = std::make_unique<HttpServer>(*storage_, *bank_, settings);
+    port_ = server_->bindAnyPort("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->listen(); });
+}
+
+void ServerFixture::TearDown() {
+    if (server_)
+        server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+    server_.reset();
+    storage_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+Reply ServerFixture::post(const std::string& operation, const std::string& body,
+                          const std::optional<std::string>& token) {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers;
+    if (token)
+        headers.emplace("Authorization", "Bearer " + *token);
+    auto result = client.Post(("/MobileSync.aspx/" + operation).c_str(), headers, body,
+                              "application/json; charset=utf-8");
+    if (!result) {
+        ADD_FAILURE() << "no answer for " << operation;
+        return {};
+    }
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    Reply reply;
+    reply.httpStatus = result->status;
+    const Json outer = Json::parse(result->body, nullptr, false);
+    if (outer.is_object() && outer.contains("d") && outer["d"].is_string())
+        reply.inner = Json::parse(outer["d"].get<std::string>(), nullptr, false);
+    else
+        ADD_FAILURE() << "reply without a \"d\" string: " << result->body;
+    return reply;
+}
+
+Reply ServerFixture::call(const std::string& operation, const std::string& member,
+                          const Json& payload, const std::optional<std::string>& token) {
+    Json outer;
+    outer[member] = payload.dump();
+    return post(operation, outer.dump(), token);
+}
+
+Reply ServerFixture::registerUser(const std::string& name, const std::string& password) {
+    return call("REGISTERUSER", "registerPayloadJson",
+                Json{{"Username", name}, {"Email", name + "@example.org"}, {"Password", password}});
+}
+
+Reply ServerFixture::login(const std::string& name, const std::string& password) {
+    return call("USERLOGIN", "loginPayloadJson", Json{{"Username", name}, {"Password", password}});
+}
+
+Device ServerFixture::device(const std::string& name, const std::string& deviceId) {
+    const std::string password = "secret of " + name;
+    Reply reply = passwords_.count(name) ? login(name, password) : registerUser(name, password);
+    passwords_[name] = password;
+    EXPECT_TRUE(reply.ok()) << reply.inner.dump();
+    Device d;
+    d.userId = reply.inner.value("userId", std::int64_t{0});
+    d.token = reply.inner.value("token", "");
+    d.deviceId = deviceId;
+    return d;
+}
+
+Json ServerFixture::syncPayload(const Device& device, const Json& entries, const Json& reminders,
+                                const Json& urls, const Json& notebooks) {
+    Json payload;
+    payload["UserID"] = device.userId;
+    payload["LastSyncTime"] = device.lastSyncTime;
+    payload["DeviceId"] = device.deviceId;
+    payload["ClientChanges"] = entries;
+    payload["ClientReminders"] = reminders;
+    payload["ClientUrls"] = urls;
+    payload["ClientNotebooks"] = notebooks;
+    return payload;
+}
+
+Reply ServerFixture::sync(Device& device, const Json& entries, const Json& reminders,
+                          const Json& urls, const Json& notebooks) {
+    Reply reply = call("SYNCDATABASE", "syncPayloadJson",
+                       syncPayload(device, entries, reminders, urls, notebooks), device.token);
+    if (reply.ok()) {
+        device.lastSyncTime = formatUtcTime(now_.load());
+        advance(1'000'000);
+    }
+    return reply;
+}
+
+std::vector<std::string> ServerFixture::logLines() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+}
+
+Json ServerFixture::entry(const std::string& id, const std::string& content,
+                          const std::string& date) {
+    Json row;
+    row["AppUUID"] = id;
+    row["EntryContent"] = content;
+    row["EntryDate"] = date;
+    row["IsHidden"] = 0;
+    row["UpdatedAt"] = "2025-03-01T09:00:00";
+    row["EntryType"] = 0;
+    row["RecurrenceRule"] = "NONE";
+    row["WeekendBehavior"] = 0;
+    row["AssignedTo"] = "";
+    row["ParentEntryId"] = "";
+    row["IsDeleted"] = 0;
+    row["SyncFlags"] = "000000000000000";
+    return row;
+}
+
+std::vector<std::string> ServerFixture::ids(const Json& rows, const char* idMember) {
+    std::vector<std::string> out;
+    if (rows.is_array())
+        for (const Json& row : rows)
+            out.push_back(row.value(idMember, "?"));
+    return out;
+}
+
+} // namespace jotvale::server::testing

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "http_server.h"
+#include "sqlite_storage.h"
+#include "trivia_bank.h"
+#include "wire.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace jotvale::server::testing {
+
+struct Reply {
+    int httpStatus = 0;
+    Json inner; // the decoded "d"
+    bool ok() const { return httpStatus == 200 && inner.value("status", "") == "SUCCESS"; }
+};
+
+// One client database: the account it logged in with and what it remembers between syncs.
+struct Device {
+    std::int64_t userId = 0;
+    std::string token;
+    std::string deviceId;
+    std::string lastSyncTime = "1900-01-01T00:00:00";
+};
+
+// A real server on a free port of 127.0.0.1, over an SQLite file in a fresh folder, with a clock
+// the test moves by hand.
+class ServerFixture : public ::testing::Test {
+protected:
+    static constexpr Micros startTime = 1'740'823'200'000'000; // 2025-03-01T10:00:00Z
+
+    void SetUp() override;
+    void TearDown() override;
+
+    Reply post(const std::string& operation, const std::string& body,
+               const std::optional<std::string>& token = std::nullopt);
+    // The usual envelope: the payload as JSON text inside the named member.
+    Reply call(const std::string& operation, const std::string& member, const Json& payload,
+               const std::optional<std::string>& token = std::nullopt);
+
+    Reply registerUser(const std::string& name, const std::string& password);
+    Reply login(const std::string& name, const std::string& password);
+    // Registers (first time) or logs in, and gives a device holding that session.
+    Device device(const std::string& name, const std::string& deviceId);
+
+    // Sends the given uploads like the client does and, when accepted, moves the device's
+    // "LastSyncTime" to the clock's time and the clock on by a second.
+    Reply sync(Device& device, const Json& entries = Json::array(),
+               const Json& reminders = Json::array(), const Json& urls = Json::array(),
+               const Json& notebooks = Json::array());
+    static Json syncPayload(const Device& device, const Json& entries, const Json& reminders,
+                            const Json& urls, const Json& notebooks);
+
+    void advance(Micros by) { now_ += by; }
+    std::vector<std::string> logLines();
+    Storage& storage() { return *storage_; }
+    int port() const { return port_; }
+
+    static Json entry(const std::string& id, const std::string& content,
+                      const std::string& date = "2025-03-01 09:00:00");
+    static std::vector<std::string> ids(const Json& rows, const char* idMember = "AppUUID");
+
+    std::size_t maxBodyBytes_ = 1024 * 1024;
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<SqliteStorage> storage_;
+    std::optional<TriviaBank> bank_;
+    std::unique_ptr<HttpServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<Micros> now_{startTime};
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+    std::map<std::string, std::string> passwords_;
+};
+
+} // namespace jotvale::server::testing
