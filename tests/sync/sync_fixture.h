@@ -59,3 +59,8 @@ private:
     std::shared_ptr<SettingsPreferencesStore> m_preferences;
     std::unique_ptr<JournalService> m_service;
 };
+
+// Readable failure output for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
