@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* operationPrefix = "/MobileSync.aspx/";
 constexpr std::size_t maxPublicQuestions = 50;
+constexpr std::size_t workerThreads = 32;
 
 // One request runs on one worker thread from routing to the log line, so these carry what the
 // handler learnt to the logger without touching the reply.
@@ -82,6 +83,12 @@ void HttpServer::stop() {
 
 void HttpServer::installRoutes() {
     http_->set_payload_max_length(settings_.maxBodyBytes);
+    // Replies go out in more than one write; without this, Nagle's algorithm meeting the peer's
+    // delayed acknowledgement adds some 40 ms to every exchange.
+    http_->set_tcp_nodelay(true);
+    // A worker serves one kept-alive connection at a time, so the pool bounds how many devices can
+    // hold a connection open at once.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
 
     http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();

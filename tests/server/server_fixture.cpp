@@ -42,6 +42,7 @@ void ServerFixture::TearDown() {
 Reply ServerFixture::post(const std::string& operation, const std::string& body,
                           const std::optional<std::string>& token) {
     httplib::Client client("127.0.0.1", port_);
+    client.set_tcp_nodelay(true);
     httplib::Headers headers;
     if (token)
         headers.emplace("Authorization", "Bearer " + *token);
