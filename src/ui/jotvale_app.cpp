@@ -1,6 +1,8 @@
 #include "ui/jotvale_app.h"
 
+#include "ui/app_services.h"
 #include "ui/brief_messages.h"
+#include "ui/login_screen.h"
 #include "ui/navigator.h"
 #include "ui/placeholder_screen.h"
 
@@ -21,6 +23,7 @@ JotvaleApp::JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStar
     if (userIdAtStart.has_value())
         m_navigator->replaceAll(new JournalHomeScreen);
     else
-        m_navigator->replaceAll(new LoginScreen);
+        m_navigator->replaceAll(new LoginScreen(services.journalService->server(), *m_navigator,
+                                                *m_briefMessages));
     resize(1100, 760);
 }

@@ -20,13 +20,6 @@ public:
     }
 };
 
-class LoginScreen : public PlaceholderScreen {
-    Q_OBJECT
-public:
-    explicit LoginScreen(QWidget* parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("LoginScreen"), parent) {}
-};
-
 class JournalHomeScreen : public PlaceholderScreen {
     Q_OBJECT
 public:

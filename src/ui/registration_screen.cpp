@@ -1,0 +1,147 @@
+#include "ui/registration_screen.h"
+
+#include "sync/accounts_registration.h"
+#include "ui/account_form_parts.h"
+#include "ui/brief_messages.h"
+#include "ui/navigator.h"
+#include "ui/placeholder_screen.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* counterFor(QLineEdit* edit, QWidget* parent) {
+    auto* counter = new QLabel(parent);
+    counter->setTextFormat(Qt::PlainText);
+    counter->setAlignment(Qt::AlignRight);
+    const auto update = [edit, counter] {
+        counter->setText(QStringLiteral("%1/%2").arg(edit->text().size()).arg(edit->maxLength()));
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, counter, update);
+    update();
+    return counter;
+}
+
+} // namespace
+
+RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator,
+                                       BriefMessages& briefMessages, QWidget* parent)
+    : QWidget(parent)
+    , m_navigator(navigator)
+    , m_briefMessages(briefMessages)
+    , m_controller(new RegistrationController(std::move(server), this)) {
+    setObjectName(QStringLiteral("RegistrationScreen"));
+    setAccessibleName(QStringLiteral("Create Account"));
+    setWindowTitle(QStringLiteral("Create Account"));
+
+    auto* titleBar = new QWidget(this);
+    auto* titleLayout = new QHBoxLayout(titleBar);
+    auto* back = new QToolButton(titleBar);
+    back->setArrowType(Qt::LeftArrow);
+    back->setAccessibleName(QStringLiteral("Back"));
+    back->setToolTip(QStringLiteral("Back"));
+    auto* title = new QLabel(QStringLiteral("Create Account"), titleBar);
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    title->setFont(titleFont);
+    titleLayout->addWidget(back);
+    titleLayout->addWidget(title, 1);
+    titleLayout->addSpacing(back->sizeHint().width());
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setSpacing(12);
+    auto* icon = new QLabel(QStringLiteral("👤+"), column);
+    icon->setTextFormat(Qt::PlainText);
+    icon->setAlignment(Qt::AlignCenter);
+    QFont iconFont = icon->font();
+    iconFont.setPointSize(56);
+    icon->setFont(iconFont);
+    QPalette iconPalette = icon->palette();
+    iconPalette.setColor(QPalette::WindowText, QColor(0x00, 0x80, 0x80)); // teal
+    icon->setPalette(iconPalette);
+
+    m_username = accountform::input(QStringLiteral("Username"), QStringLiteral("user-identity"),
+                                    QStringLiteral("👤"), column);
+    m_username->setMaxLength(RegistrationController::kUsernameLimit);
+    m_usernameCounter = counterFor(m_username, column);
+    m_email = accountform::input(QStringLiteral("Email Address"), QStringLiteral("mail-message"),
+                                 QStringLiteral("✉"), column);
+    m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    m_password = accountform::input(QStringLiteral("Password"), QStringLiteral("object-locked"),
+                                    QStringLiteral("🔒"), column);
+    m_password->setMaxLength(RegistrationController::kPasswordLimit);
+    m_passwordCounter = counterFor(m_password, column);
+    m_eye = new QToolButton(column);
+    m_eye->setAutoRaise(true);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(m_password, 1);
+    passwordRow->addWidget(m_eye);
+
+    m_registerButton = new accountform::BusyButton(QStringLiteral("Register"), column);
+
+    layout->addWidget(icon);
+    layout->addWidget(m_username);
+    layout->addWidget(m_usernameCounter);
+    layout->addWidget(m_email);
+    layout->addLayout(passwordRow);
+    layout->addWidget(m_passwordCounter);
+    layout->addWidget(m_registerButton);
+    column->setMaximumWidth(420);
+
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->addStretch();
+    centring->addWidget(column);
+    centring->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(titleBar);
+    outer->addWidget(scroll, 1);
+
+    connect(back, &QToolButton::clicked, this, [this] { m_navigator.pop(); });
+    connect(m_eye, &QToolButton::clicked, m_controller,
+            &RegistrationController::togglePasswordHidden);
+    connect(m_controller, &RegistrationController::changed, this, &RegistrationScreen::redraw);
+    connect(m_controller, &RegistrationController::briefMessage, this,
+            [this](const QString& text) { m_briefMessages.showMessage(text); });
+    connect(m_controller, &RegistrationController::focusReleased, this, [this] {
+        if (QWidget* focused = window()->focusWidget())
+            focused->clearFocus();
+    });
+    // Only this screen is replaced: the login screen stays beneath the home screen.
+    connect(m_controller, &RegistrationController::signedIn, this, [this] {
+        Navigator& navigator = m_navigator;
+        navigator.pop();
+        navigator.push(new JournalHomeScreen);
+    });
+    connect(m_registerButton, &QPushButton::clicked, this, [this] {
+        m_controller->registerAccount(m_username->text(), m_email->text(), m_password->text());
+    });
+    redraw();
+}
+
+void RegistrationScreen::redraw() {
+    const bool hidden = m_controller->passwordHidden();
+    m_password->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    // An open eye offers to show the hidden password; a crossed-out eye offers to hide it again.
+    const QIcon eyeIcon =
+        QIcon::fromTheme(hidden ? QStringLiteral("view-visible") : QStringLiteral("view-hidden"));
+    m_eye->setIcon(eyeIcon);
+    if (eyeIcon.isNull())
+        m_eye->setText(hidden ? QStringLiteral("👁") : QStringLiteral("🙈"));
+    const QString eyeName =
+        hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password");
+    m_eye->setAccessibleName(eyeName);
+    m_eye->setToolTip(eyeName);
+    m_registerButton->setBusy(m_controller->busy());
+}
