@@ -38,11 +38,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         }
         if (flag != "--listen" && flag != "--database" && flag != "--cert" && flag != "--key" &&
             flag != "--questions") {
-            error = "unknown option " + flag;
+            error = std::string("unknown option ").append(flag);
             return std::nullopt;
         }
         if (i + 1 >= args.size() || args[i + 1].empty()) {
-            error = flag + " needs a value";
+            error = std::string(flag).append(" needs a value");
             return std::nullopt;
         }
         const std::string& value = args[++i];

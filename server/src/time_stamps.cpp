@@ -110,7 +110,7 @@ std::string format(Micros at, bool withSeconds) {
     const std::int64_t days = dayNumber(at);
     const std::int64_t secondOfDay = floorDiv(at, microsPerSecond) - days * secondsPerDay;
     const Civil c = civilFromDays(days);
-    char buffer[40];
+    char buffer[96];
     if (withSeconds)
         std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld",
                       static_cast<long long>(c.year), c.month, c.day,

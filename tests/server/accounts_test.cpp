@@ -3,6 +3,8 @@
 #include "accounts.h"
 #include "credentials.h"
 
+#include <algorithm>
+
 using namespace jotvale::server;
 using namespace jotvale::server::testing;
 
@@ -101,7 +103,7 @@ TEST_F(AccountsTest, logNamesTheRequestButNeverItsSecretsOrContent) {
     ASSERT_TRUE(login("Ann", "a wrong guess").inner["status"] == "ERROR");
     ASSERT_TRUE(sync(ann, Json::array({entry("1", "my private diary text")})).ok());
 
-    const auto lines = logLines();
+    const auto lines = logLines(4);
     ASSERT_EQ(lines.size(), 4u);
     for (const std::string& line : lines) {
         for (const std::string& secret :
@@ -109,9 +111,14 @@ TEST_F(AccountsTest, logNamesTheRequestButNeverItsSecretsOrContent) {
               std::string("my private diary text")})
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
-    EXPECT_NE(lines[3].find("POST /MobileSync.aspx/SYNCDATABASE 200 SUCCESS"), std::string::npos)
-        << lines[3];
-    EXPECT_NE(lines[3].find("user=" + std::to_string(ann.userId)), std::string::npos) << lines[3];
+    // Lines come from the worker threads in the order the replies finish, not the requests.
+    const auto syncLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("SYNCDATABASE") != std::string::npos;
+    });
+    ASSERT_NE(syncLine, lines.end());
+    EXPECT_NE(syncLine->find("POST /MobileSync.aspx/SYNCDATABASE 200 SUCCESS"), std::string::npos)
+        << *syncLine;
+    EXPECT_NE(syncLine->find("user=" + std::to_string(ann.userId)), std::string::npos) << *syncLine;
 }
 
 } // namespace

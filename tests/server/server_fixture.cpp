@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <random>
 
 namespace jotvale::server::testing {
@@ -115,9 +116,18 @@ Reply ServerFixture::sync(Device& device, const Json& entries, const Json& remin
     return reply;
 }
 
-std::vector<std::string> ServerFixture::logLines() {
-    std::lock_guard lock(logMutex_);
-    return log_;
+std::vector<std::string> ServerFixture::logLines(std::size_t expected) {
+    // The server writes a request's line just after sending the reply, so the last one may still
+    // be on its way when the client has its answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard lock(logMutex_);
+            if (log_.size() >= expected || std::chrono::steady_clock::now() > deadline)
+                return log_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 Json ServerFixture::entry(const std::string& id, const std::string& content,

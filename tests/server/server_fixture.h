@@ -63,7 +63,8 @@ protected:
                             const Json& urls, const Json& notebooks);
 
     void advance(Micros by) { now_ += by; }
-    std::vector<std::string> logLines();
+    // Waits (a few seconds at most) until at least `expected` lines are there.
+    std::vector<std::string> logLines(std::size_t expected);
     Storage& storage() { return *storage_; }
     int port() const { return port_; }
 
