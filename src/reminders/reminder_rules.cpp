@@ -207,12 +207,13 @@ QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
     if (neverMatches(kind, record))
         return farFutureMoment(clock);
     const QDateTime now = clock.now();
+    const QTimeZone zone = clock.localZone();
     const QDate today = now.date();
     for (int offset = 0; offset < kSearchDays; ++offset) {
         const QDate day = today.addDays(offset);
         if (!matchesKind(kind, record, day))
             continue;
-        const QDateTime moment = localMoment(day, time, clock);
+        const QDateTime moment = localMoment(day, time, zone);
         if (moment > now)
             return moment;
     }
