@@ -29,3 +29,8 @@ void SystemTrayIcon::addListener(TrayListener* listener) {
     if (!m_listeners.contains(listener))
         m_listeners.append(listener);
 }
+
+void SystemTrayIcon::showMessage(const QString& title, const QString& body) {
+    m_icon.show();
+    m_icon.showMessage(title, body, m_icon.icon());
+}

@@ -16,6 +16,8 @@ public:
     void addListener(TrayListener* listener) override;
 
     const QSystemTrayIcon& icon() const { return m_icon; }
+    // A balloon message next to the icon; shown only where a tray exists.
+    void showMessage(const QString& title, const QString& body);
 
 private:
     QSystemTrayIcon m_icon;
