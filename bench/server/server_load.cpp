@@ -172,10 +172,13 @@ int main(int argc, char** argv) {
         else if (flag == "--entries")
             entries = std::max(1, std::atoi(argv[i + 1]));
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("%d clients, %d new entries each, all at once\n", clients, entries);
     const Scenario scenarios[] = {
         {"one entry per sync, separate accounts", 1, false},
-        {"one entry per sync, one account (20 devices)", 1, true},
+        // Every reply here also carries what the other devices sent lately (including the rows
+        // re-sent within the clock margin), so this one grows with the square of the traffic.
+        {"25 entries per sync, one account, many devices", 25, true},
         {"all entries in one sync, separate accounts", entries, false},
     };
     for (const Scenario& s : scenarios)

@@ -38,6 +38,15 @@ std::optional<std::string_view> bearerToken(const httplib::Request& req) {
     return value;
 }
 
+void answerText(httplib::Response& res, int status, const std::string& inner,
+                const std::string& outcome) {
+    res.status = status;
+    Json outer;
+    outer["d"] = inner;
+    res.set_content(outer.dump(-1, ' ', false, Json::error_handler_t::replace), jsonContentType);
+    requestOutcome = outcome;
+}
+
 void answer(httplib::Response& res, int status, const Json& inner) {
     res.status = status;
     res.set_content(encodeReply(inner), jsonContentType);
@@ -133,8 +142,12 @@ void HttpServer::installRoutes() {
                     accounts_.registerUser(decodeWrappedPayload(req.body, "registerPayloadJson"));
                 user = reply["userId"].get<std::int64_t>();
             } else if (name == "SYNCDATABASE") {
-                reply = sync_.sync(decodeWrappedPayload(req.body, "syncPayloadJson"),
-                                   bearerToken(req), user);
+                answerText(res, 200,
+                           sync_.sync(decodeWrappedPayload(req.body, "syncPayloadJson"),
+                                      bearerToken(req), user),
+                           statusSuccess);
+                requestUser = user;
+                return;
             } else if (name == "SUBMITTRIVIASCORE") {
                 reply = trivia_.submitScore(decodeWrappedPayload(req.body, "payloadJson"),
                                             bearerToken(req), user);

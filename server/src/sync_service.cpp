@@ -57,8 +57,8 @@ SyncService::SyncService(Storage& storage, Accounts& accounts, Clock clock)
     , accounts_(accounts)
     , clock_(std::move(clock)) {}
 
-Json SyncService::sync(const Json& payload, std::optional<std::string_view> bearerToken,
-                       std::int64_t& userId) {
+std::string SyncService::sync(const Json& payload, std::optional<std::string_view> bearerToken,
+                              std::int64_t& userId) {
     userId = integerMember(payload, "UserID");
     const std::string lastSyncText = stringMember(payload, "LastSyncTime");
     const std::string deviceId = stringMember(payload, "DeviceId");
@@ -77,25 +77,34 @@ Json SyncService::sync(const Json& payload, std::optional<std::string_view> bear
     // everything, its own earlier uploads included.
     const bool fromBeginning = *lastSync < 0;
     const std::int64_t user = userId;
-    Json reply = successReply();
+    // Stored rows are already the JSON text of their objects, so the reply is assembled from them
+    // as text rather than parsed and written out again.
+    std::string reply = R"({"status":")" + std::string(statusSuccess) + '"';
 
     storage_.atomically([&](StorageTransaction& tx) {
         const Micros now = tx.nextStamp(clock_());
         const auto state = tx.writerState(user, session.id, deviceId);
+        // A writer met before is judged by what the server offered it, which needs no clock of
+        // the device. Only a writer met for the first time is taken at its word, with a margin.
         Micros seen = *lastSync;
         Micros since = *lastSync - resendMargin;
+        Micros offered = now;
         if (state) {
-            seen = state->seen;
-            if (lastSyncText != state->offeredAfter)
-                seen = std::max(seen, state->offered);
-            since = std::min(since, seen);
+            const bool acknowledged = lastSyncText != state->offeredAfter;
+            seen = acknowledged ? std::max(state->seen, state->offered) : state->seen;
+            // Requests sent before the last reply arrived: any of their replies may be the one
+            // that goes missing, so the earliest of them is what the device may rely on.
+            if (!acknowledged)
+                offered = state->offered;
+            if (!fromBeginning)
+                since = seen;
         }
         const auto isThisWriter = [&](const ChangeMark& mark) {
             return mark.sessionId == session.id && mark.deviceId == deviceId;
         };
 
         std::array<std::set<std::string>, 4> uploadedIds;
-        std::vector<Json> conflictPairs;
+        std::vector<std::string> conflictPairs;
         for (RowKind kind : allRowKinds) {
             const RowWire& wire = rowWire(kind);
             for (const Json& row : uploads[static_cast<int>(kind)]) {
@@ -122,8 +131,9 @@ Json SyncService::sync(const Json& payload, std::optional<std::string_view> bear
                               StoredRow{copy["AppUUID"].get<std::string>(),
                                         copy.dump(-1, ' ', false, Json::error_handler_t::replace),
                                         ChangeMark{now, 0, ""}});
-                    conflictPairs.push_back(Json::parse(existing->body));
-                    conflictPairs.push_back(std::move(copy));
+                    conflictPairs.push_back(existing->body);
+                    conflictPairs.push_back(
+                        copy.dump(-1, ' ', false, Json::error_handler_t::replace));
                     continue;
                 }
                 if (kind == RowKind::Entry && existing)
@@ -134,7 +144,14 @@ Json SyncService::sync(const Json& payload, std::optional<std::string_view> bear
         }
 
         for (RowKind kind : allRowKinds) {
-            Json list = Json::array();
+            reply += ",\"" + std::string(rowWire(kind).replyList) + "\":[";
+            bool first = true;
+            const auto append = [&](const std::string& body) {
+                if (!first)
+                    reply += ',';
+                reply += body;
+                first = false;
+            };
             const auto& skip = uploadedIds[static_cast<int>(kind)];
             for (const StoredRow& row : tx.rowsChangedAfter(user, kind, since)) {
                 if (skip.contains(row.id))
@@ -142,14 +159,15 @@ Json SyncService::sync(const Json& payload, std::optional<std::string_view> bear
                 // A device already holds what it uploaded itself.
                 if (isThisWriter(row.mark) && !fromBeginning)
                     continue;
-                list.push_back(Json::parse(row.body));
+                append(row.body);
             }
             if (kind == RowKind::Entry)
-                for (Json& row : conflictPairs)
-                    list.push_back(std::move(row));
-            reply[rowWire(kind).replyList] = std::move(list);
+                for (const std::string& body : conflictPairs)
+                    append(body);
+            reply += ']';
         }
-        tx.putWriterState(user, session.id, deviceId, WriterState{seen, now, lastSyncText});
+        reply += '}';
+        tx.putWriterState(user, session.id, deviceId, WriterState{seen, offered, lastSyncText});
     });
     return reply;
 }

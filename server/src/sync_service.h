@@ -18,15 +18,15 @@ namespace jotvale::server {
 // detection independent of the devices' clocks and safe against lost replies.
 class SyncService {
 public:
-    // Rows changed within this span before the device's "LastSyncTime" are sent again, in case its
-    // clock runs ahead of the server's.
+    // On first contact with a writer, rows changed within this span before its "LastSyncTime" are
+    // sent again, in case its clock runs ahead of the server's.
     static constexpr Micros resendMargin = 5LL * 60 * 1'000'000;
 
     SyncService(Storage& storage, Accounts& accounts, Clock clock);
 
-    // userId is set as soon as the payload names one, for the request log.
-    Json sync(const Json& payload, std::optional<std::string_view> bearerToken,
-              std::int64_t& userId);
+    // The reply as JSON text. userId is set as soon as the payload names one, for the request log.
+    std::string sync(const Json& payload, std::optional<std::string_view> bearerToken,
+                     std::int64_t& userId);
 
 private:
     Storage& storage_;

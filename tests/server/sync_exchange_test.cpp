@@ -102,6 +102,28 @@ TEST_F(SyncExchangeTest, changesSlightlyBeforeTheDevicesLastSyncTimeAreSentAgain
     EXPECT_THAT(none.inner["serverChanges"], IsEmpty());
 }
 
+TEST_F(SyncExchangeTest, overlappingRequestsAreTrustedOnlyUpToTheEarliestReply) {
+    Device laptop = device("Ann", "Windows_LAPTOP");
+    Device desktop = device("Ann", "Windows_DESKTOP");
+    ASSERT_TRUE(sync(desktop).ok());
+
+    // The desktop starts two syncs with the same "LastSyncTime"; the laptop's entry lands between
+    // them, and only the first reply ever reaches the desktop.
+    const Json same =
+        syncPayload(desktop, Json::array(), Json::array(), Json::array(), Json::array());
+    const Reply first = call("SYNCDATABASE", "syncPayloadJson", same, desktop.token);
+    ASSERT_TRUE(first.ok());
+    EXPECT_THAT(first.inner["serverChanges"], IsEmpty());
+    advance(1'000'000);
+    ASSERT_TRUE(sync(laptop, Json::array({entry("100", "between the two")})).ok());
+    ASSERT_TRUE(call("SYNCDATABASE", "syncPayloadJson", same, desktop.token).ok()); // lost
+    desktop.lastSyncTime = formatUtcTime(startTime + 1'000'000);
+
+    const Reply next = sync(desktop);
+    ASSERT_TRUE(next.ok());
+    EXPECT_THAT(ids(next.inner["serverChanges"]), ElementsAre("100"));
+}
+
 TEST_F(SyncExchangeTest, overwrittenEntryVersionsAreKeptAsRevisions) {
     Device laptop = device("Ann", "Windows_LAPTOP");
     ASSERT_TRUE(sync(laptop, Json::array({entry("100", "v1")})).ok());
