@@ -38,6 +38,7 @@ struct Client {
     std::string lastSync = "1900-01-01T00:00:00";
     std::vector<double> latenciesMs;
     int failures = 0;
+    std::string firstFailure;
 };
 
 Json decodeInner(const std::string& body) {
@@ -65,6 +66,7 @@ void runClient(int port, Client& client, int index, int totalEntries, int perReq
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     http.set_tcp_nodelay(true);
+    http.set_read_timeout(60, 0);
     static std::atomic<long long> nextId{1'700'000'000'000'000};
     for (int sent = 0; sent < totalEntries; sent += perRequest) {
         Json entries = Json::array();
@@ -93,7 +95,9 @@ void runClient(int port, Client& client, int index, int totalEntries, int perReq
         const auto ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
         client.latenciesMs.push_back(ms);
         if (!res || res->status != 200 || decodeInner(res->body).value("status", "") != "SUCCESS") {
-            ++client.failures;
+            if (client.failures++ == 0)
+                client.firstFailure = res ? "HTTP " + std::to_string(res->status) + " " + res->body
+                                          : "transport: " + httplib::to_string(res.error());
             continue;
         }
         client.lastSync = formatUtcTime(systemClock()());
@@ -140,9 +144,12 @@ void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
 
         std::vector<double> all;
         int failures = 0;
+        std::string firstFailure;
         for (const Client& c : state) {
             all.insert(all.end(), c.latenciesMs.begin(), c.latenciesMs.end());
             failures += c.failures;
+            if (firstFailure.empty())
+                firstFailure = c.firstFailure;
         }
         std::sort(all.begin(), all.end());
         const auto pct = [&](double p) {
@@ -155,6 +162,8 @@ void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
                     scenario.name, all.size(), all.size() / seconds,
                     clients * entriesPerClient / seconds, pct(0.50), pct(0.99),
                     all.empty() ? 0.0 : all.back(), failures);
+        if (failures > 0)
+            std::printf("  first failure: %s\n", firstFailure.substr(0, 200).c_str());
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
