@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/url_launcher.h"
+#include "store/schema.h"
+#include "support/console_capture.h"
+#include "support/database_fixture.h"
+#include "support/run_task.h"
+#include "support/settable_clock.h"
+#include "sync/journal_service.h"
+#include "ui/brief_messages.h"
+#include "ui/editor_screen/editor_screen.h"
+#include "ui/editor_screen/link_asker.h"
+#include "ui/navigator.h"
+#include "ui/system_clipboard.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QVBoxLayout>
+#include <deque>
+#include <gtest/gtest.h>
+
+inline const QString kServerBase = QStringLiteral("https://sync.example.test");
+
+// Records what the screen asked of the desktop; `openable` decides what it may open.
+class RecordingUrlLauncher : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override {
+        asked.append(url.toString());
+        return openable;
+    }
+    bool launch(const QUrl& url) override {
+        launched.append(url.toString());
+        return true;
+    }
+
+    bool openable = true;
+    mutable QStringList asked;
+    QStringList launched;
+};
+
+// Answers the Insert Link dialog from a script. An answer the dialog would not accept leaves it
+// open, so the next scripted answer is typed into it; when the script runs out the user cancels.
+class ScriptedLinkAsker : public LinkAsker {
+public:
+    QCoro::Task<std::optional<LinkAnswer>> askForLink(LinkPrompt prompt) override {
+        prompts.push_back(prompt);
+        while (!script.empty()) {
+            const LinkAnswer answer = script.front();
+            script.pop_front();
+            if (prompt.accepts(answer.title, answer.address))
+                co_return answer;
+            ++refused;
+        }
+        co_return std::nullopt;
+    }
+
+    std::deque<LinkAnswer> script;
+    std::vector<LinkPrompt> prompts;
+    int refused = 0;
+};
+
+// The editor pushed over a home screen in a window with brief messages, saving into a real
+// database file through the journal service.
+class EditorScreenTest : public testing::Test {
+protected:
+    EditorScreenTest() {
+        testsupport::runTask(database.query().genQuery()); // creates the schema
+        if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
+            database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
+        ServerAccess access;
+        access.clock =
+            std::make_shared<SettableClock>(QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30)));
+        access.serverBaseUrl = kServerBase;
+        journal = std::make_unique<JournalService>(database.query(), access);
+
+        window.resize(700, 500);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(&window);
+        layout->addWidget(navigator);
+        messages = new BriefMessages(&window);
+        navigator->replaceAll(new QWidget);
+        window.show();
+    }
+
+    EditorScreen* open(EditorScreenParameters parameters) {
+        screen =
+            new EditorScreen(std::move(parameters), {*journal, database.query(), *navigator,
+                                                     *messages, &launcher, &clipboard, &asker});
+        result.emplace(navigator->push(screen));
+        return screen;
+    }
+    EditorScreen* openContent(const QString& content, int entryType = 0) {
+        return open({QStringLiteral("17"), content, QStringLiteral("2025-03-01"), entryType, {}});
+    }
+
+    // The result the screen closed with, once it has closed.
+    QVariant closedWith() {
+        auto pending = std::move(*result);
+        result.reset();
+        return testsupport::runTask(std::move(pending));
+    }
+
+    template <typename Predicate> static bool waitUntil(Predicate done) {
+        QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    std::string json() const { return screen->editor().richDocument().toJson(); }
+    QString plain() const { return screen->editor().richDocument().plainText(); }
+    QString message() const { return messages->isVisible() ? messages->text() : QString(); }
+    QStringList stored(const QString& column) const {
+        return database.column("SELECT " + column + " FROM JOURNAL_ENTRIES ORDER BY ENTRYID");
+    }
+
+    ConsoleCapture console;
+    DatabaseFixture database;
+    std::unique_ptr<JournalService> journal;
+    RecordingUrlLauncher launcher;
+    SystemClipboard clipboard;
+    ScriptedLinkAsker asker;
+    QWidget window;
+    Navigator* navigator = nullptr;
+    BriefMessages* messages = nullptr;
+    EditorScreen* screen = nullptr;
+    std::optional<QCoro::Task<QVariant>> result;
+};
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
