@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+
+    // The database holds password hashes and people's journals: readable by this user only.
+    umask(077);
 
     try {
         const TriviaBank bank =
