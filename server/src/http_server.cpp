@@ -102,7 +102,7 @@ void HttpServer::installRoutes() {
     http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
         requestUser.reset();
-        requestOutcome = "-";
+        requestOutcome.assign(1, '-');
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -190,7 +190,7 @@ void HttpServer::installRoutes() {
         res.set_content(
             trivia_.randomQuestions(limit).dump(-1, ' ', false, Json::error_handler_t::replace),
             jsonContentType);
-        requestOutcome = "-";
+        requestOutcome.assign(1, '-');
     });
 }
 
