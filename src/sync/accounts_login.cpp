@@ -1,20 +1,7 @@
 #include "sync/accounts_login.h"
 
-#include "platform/preferences_store.h"
-#include "sync/accounts_request.h"
-
-#include <QCoroTimer>
-#include <QPointer>
-#include <QTimer>
-
 LoginController::LoginController(ServerAccess server, QObject* parent)
-    : QObject(parent)
-    , m_server(std::move(server)) {}
-
-void LoginController::setBusy(bool busy) {
-    m_busy = busy;
-    emit changed();
-}
+    : AccountController(std::move(server), parent) {}
 
 void LoginController::setStatusMessage(const QString& message) {
     m_statusMessage = message;
@@ -28,45 +15,32 @@ QCoro::Task<> LoginController::login(QString username, QString password) {
         setStatusMessage(QStringLiteral("Please enter both username and password."));
         co_return;
     }
-    if (m_busy)
+    if (busy())
         co_return;
-    m_busy = true;
-    setStatusMessage(QString());
+    // Cleared quietly: the busy state that follows redraws the screen.
+    m_statusMessage.clear();
 
-    const QPointer<LoginController> self(this);
-    try {
-        nlohmann::ordered_json payload = nlohmann::ordered_json::object();
-        payload["Username"] = user.toStdString();
-        payload["Password"] = secret.toStdString();
-        const QString operation = QStringLiteral("USERLOGIN");
-        const accounts::AccountReply reply =
-            co_await accounts::send(m_server, operation, "loginPayloadJson", std::move(payload));
-        if (!self)
-            co_return;
-        if (reply.status != 200) {
-            setStatusMessage(QStringLiteral("Server error: ") + QString::number(reply.status));
-        } else if (!accounts::isSuccess(reply.result)) {
-            setStatusMessage(
-                accounts::messageOf(reply.result).value_or(QStringLiteral("Login failed.")));
-        } else if (accounts::bindDevice(*m_server.preferences, accounts::userIdOf(reply.result)) ==
-                   accounts::Binding::LockedToAnother) {
-            setStatusMessage(QStringLiteral("Device locked. Please log in as the original user and "
-                                            "wipe the database before switching accounts."));
-        } else {
-            emit focusReleased();
-            QTimer wait;
-            wait.setSingleShot(true);
-            wait.start(kLeaveDelayMs);
-            co_await wait;
-            if (!self)
-                co_return;
-            emit signedIn();
-        }
-    } catch (const std::exception& error) {
-        if (self)
-            setStatusMessage(QStringLiteral("Connection error: ") +
-                             QString::fromUtf8(error.what()));
+    nlohmann::ordered_json payload = nlohmann::ordered_json::object();
+    payload["Username"] = user.toStdString();
+    payload["Password"] = secret.toStdString();
+    const QString operation = QStringLiteral("USERLOGIN");
+    co_await submit(operation, "loginPayloadJson", std::move(payload));
+}
+
+void LoginController::failed(const AccountFailure& failure) {
+    switch (failure.kind) {
+    case AccountFailure::Kind::ServerError:
+        setStatusMessage(QStringLiteral("Server error: ") + QString::number(failure.status));
+        break;
+    case AccountFailure::Kind::Refused:
+        setStatusMessage(failure.message.value_or(QStringLiteral("Login failed.")));
+        break;
+    case AccountFailure::Kind::DeviceLocked:
+        setStatusMessage(QStringLiteral("Device locked. Please log in as the original user and "
+                                        "wipe the database before switching accounts."));
+        break;
+    case AccountFailure::Kind::Broken:
+        setStatusMessage(QStringLiteral("Connection error: ") + failure.errorText);
+        break;
     }
-    if (self)
-        setBusy(false);
 }

@@ -3,6 +3,8 @@
 #include "store/encodings.h"
 #include "sync/wire_json.h"
 
+#include <array>
+
 using nlohmann::json;
 using nlohmann::ordered_json;
 using namespace wirejson;
@@ -29,18 +31,7 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-std::string textOrEmpty(const KeyedRow& row, const char* column) {
-    return utf8(sqlValueToText(row.value(QString::fromLatin1(column))));
-}
-
-// The column's text, or `whenNull` when the column is NULL.
-std::string textOrWhenNull(const KeyedRow& row, const char* column, const QString& whenNull) {
-    const SqlValue value = row.value(QString::fromLatin1(column));
-    return utf8(isNull(value) ? whenNull : sqlValueToText(value));
-}
-
-std::optional<qint64> integerOf(const KeyedRow& row, const char* column) {
-    const SqlValue value = row.value(QString::fromLatin1(column));
+std::optional<qint64> integerOf(const SqlValue& value) {
     if (const auto* number = std::get_if<qint64>(&value))
         return *number;
     if (const auto* text = std::get_if<QString>(&value)) {
@@ -52,30 +43,113 @@ std::optional<qint64> integerOf(const KeyedRow& row, const char* column) {
     return std::nullopt;
 }
 
-qint64 integerOr(const KeyedRow& row, const char* column, qint64 fallback) {
-    return integerOf(row, column).value_or(fallback);
-}
-
-ordered_json integerOrNull(const KeyedRow& row, const char* column) {
-    const std::optional<qint64> number = integerOf(row, column);
-    return number ? ordered_json(*number) : ordered_json(nullptr);
-}
-
 QString cutAtFraction(const QString& time) {
     const qsizetype dot = time.indexOf(QLatin1Char('.'));
     return dot >= 0 ? time.left(dot) : time;
 }
 
-// The column as a time without fraction; `whenMissing` when NULL (or also when empty, if asked).
-std::string asTime(const KeyedRow& row, const char* column, bool emptyIsMissing) {
-    const SqlValue value = row.value(QString::fromLatin1(column));
-    const QString text = sqlValueToText(value);
-    if (isNull(value) || (emptyIsMissing && text.isEmpty()))
-        return utf8(kBeginningOfTime);
-    return utf8(cutAtFraction(text));
+const QString kNone = QStringLiteral("NONE");
+
+// How a payload member is made from its column.
+enum class FromColumn {
+    Text,          // the text, or empty when NULL
+    Rule,          // the text, or "NONE" when NULL
+    Flags,         // the text, or the default flags when NULL
+    Integer,       // the integer, or `fallback` when NULL or not a whole number
+    IntegerOrNull, // the integer, or JSON null when NULL or not a whole number
+    Time,          // the text cut at its fraction, or the beginning of time when NULL
+    TimeOrBlank,   // the same, and the beginning of time also for an empty text
+};
+
+struct PayloadMember {
+    const char* name;
+    const char* column;
+    FromColumn from;
+    qint64 fallback = 0;
+};
+
+ordered_json payloadValue(const SqlValue& value, const PayloadMember& member) {
+    switch (member.from) {
+    case FromColumn::Text:
+        return utf8(sqlValueToText(value));
+    case FromColumn::Rule:
+        return utf8(isNull(value) ? kNone : sqlValueToText(value));
+    case FromColumn::Flags:
+        return utf8(isNull(value) ? encodings::kDefaultSyncFlags : sqlValueToText(value));
+    case FromColumn::Integer:
+        return integerOf(value).value_or(member.fallback);
+    case FromColumn::IntegerOrNull: {
+        const std::optional<qint64> number = integerOf(value);
+        return number ? ordered_json(*number) : ordered_json(nullptr);
+    }
+    case FromColumn::Time:
+    case FromColumn::TimeOrBlank: {
+        const QString text = sqlValueToText(value);
+        const bool missing =
+            isNull(value) || (member.from == FromColumn::TimeOrBlank && text.isEmpty());
+        return utf8(missing ? kBeginningOfTime : cutAtFraction(text));
+    }
+    }
+    return nullptr;
 }
 
-const QString kNone = QStringLiteral("NONE");
+template <std::size_t N>
+ordered_json payloadObject(const KeyedRow& row, const PayloadMember (&members)[N]) {
+    ordered_json object = ordered_json::object();
+    for (const PayloadMember& member : members)
+        object[member.name] = payloadValue(row.value(QString::fromLatin1(member.column)), member);
+    return object;
+}
+
+// The payload objects, members in the order they are sent.
+const PayloadMember kEntryMembers[] = {
+    {"AppUUID", "ENTRYID", FromColumn::Text},
+    {"EntryContent", "ENTRYCONTENT", FromColumn::Text},
+    {"EntryDate", "ENTRYDATE", FromColumn::TimeOrBlank},
+    {"IsHidden", "ISHIDDEN", FromColumn::Integer},
+    {"UpdatedAt", "UPDATEDAT", FromColumn::TimeOrBlank},
+    {"EntryType", "ENTRY_TYPE", FromColumn::Integer},
+    {"RecurrenceRule", "RECURRENCE_RULE", FromColumn::Rule},
+    {"WeekendBehavior", "WEEKEND_BEHAVIOR", FromColumn::Integer},
+    {"AssignedTo", "ASSIGNED_TO", FromColumn::Text},
+    {"ParentEntryId", "PARENT_ENTRY_ID", FromColumn::Text},
+    {"IsDeleted", "ISDELETED", FromColumn::Integer},
+    {"SyncFlags", "SYNC_FLAGS", FromColumn::Flags},
+};
+const PayloadMember kReminderMembers[] = {
+    {"ReminderID", "REMINDERID", FromColumn::Text},
+    {"Title", "TITLE", FromColumn::Text},
+    {"Body", "BODY", FromColumn::Text},
+    {"Hour", "HOUR", FromColumn::Integer},
+    {"Minute", "MINUTE", FromColumn::Integer},
+    {"RecurrenceRule", "RECURRENCE_RULE", FromColumn::Rule},
+    {"TargetYear", "TARGET_YEAR", FromColumn::IntegerOrNull},
+    {"TargetMonth", "TARGET_MONTH", FromColumn::IntegerOrNull},
+    {"TargetDay", "TARGET_DAY", FromColumn::IntegerOrNull},
+    {"Weekdays", "WEEKDAYS", FromColumn::Text},
+    {"ShiftToFriday", "SHIFT_TO_FRIDAY", FromColumn::Integer},
+    {"ShowOnCalendar", "SHOW_ON_CALENDAR", FromColumn::Integer, 1},
+    {"UpdatedAt", "UPDATEDAT", FromColumn::Time},
+    {"IsDeleted", "ISDELETED", FromColumn::Integer},
+    {"SyncFlags", "SYNC_FLAGS", FromColumn::Flags},
+    {"IsActive", "IS_ACTIVE", FromColumn::Integer, 1},
+};
+const PayloadMember kUrlMembers[] = {
+    {"UrlID", "URL_ID", FromColumn::Text},
+    {"Title", "TITLE", FromColumn::Text},
+    {"Url", "URL", FromColumn::Text},
+    {"UpdatedAt", "UPDATEDAT", FromColumn::Time},
+    {"IsDeleted", "ISDELETED", FromColumn::Integer},
+};
+const PayloadMember kNotebookMembers[] = {
+    {"NotebookID", "NOTEBOOK_ID", FromColumn::Text},
+    {"Name", "NAME", FromColumn::Text},
+    {"QueryPayload", "QUERY_PAYLOAD", FromColumn::Text},
+    {"Icon", "ICON", FromColumn::Text},
+    {"SortOrder", "SORT_ORDER", FromColumn::Integer},
+    {"UpdatedAt", "UPDATEDAT", FromColumn::Time},
+    {"IsDeleted", "ISDELETED", FromColumn::Integer},
+};
 
 const json& requireObject(const json& value, const char* list, std::size_t index) {
     if (!value.is_object())
@@ -98,147 +172,140 @@ QList<Row> readList(const json& result, const char* name, Reader reader) {
     return rows;
 }
 
-QString yesNo(const json& object, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (const json* value = present(object, name))
-            return isYes(*value) ? QStringLiteral("1") : QStringLiteral("0");
-    return QStringLiteral("0");
+// How a server field becomes the text that is stored.
+enum class ToStored {
+    Text,  // the text form, or `absent`
+    Flags, // the text form, or the default flags
+    Whole, // a whole number from the text form, or `absent` when missing or not whole
+    YesNo, // "1" for true, 1, "true" and "1"; anything else and a missing field "0"
+    Date,  // the stored form of a server date, or `absent`
+};
+
+// One field of a server row: its names, looked up in order, and its conversion.
+template <typename Row> struct ServerField {
+    QString Row::*target;
+    std::array<const char*, 3> names; // unused places are null
+    ToStored to;
+    const char* absent = "";
+};
+
+QString storedValue(const json* value, ToStored to, const char* absent) {
+    switch (to) {
+    case ToStored::Text:
+        return value ? textForm(*value) : QString::fromLatin1(absent);
+    case ToStored::Flags:
+        return value ? textForm(*value) : encodings::kDefaultSyncFlags;
+    case ToStored::Whole: {
+        const qint64 fallback = QByteArray(absent).toLongLong();
+        return QString::number(value ? wholeNumber(*value).value_or(fallback) : fallback);
+    }
+    case ToStored::YesNo:
+        return value && isYes(*value) ? QStringLiteral("1") : QStringLiteral("0");
+    case ToStored::Date:
+        return value ? encodings::storedEntryDate(textForm(*value)) : QString::fromLatin1(absent);
+    }
+    return QString();
 }
 
-QString wholeOr(const json& object, std::initializer_list<const char*> names, qint64 fallback) {
-    for (const char* name : names)
-        if (const json* value = present(object, name))
-            return QString::number(wholeNumber(*value).value_or(fallback));
-    return QString::number(fallback);
+template <typename Row, std::size_t N>
+Row readRow(const json& object, const ServerField<Row> (&fields)[N]) {
+    Row row;
+    for (const ServerField<Row>& field : fields) {
+        const json* value = nullptr;
+        for (const char* name : field.names)
+            if (name && !value)
+                value = present(object, name);
+        row.*field.target = storedValue(value, field.to, field.absent);
+    }
+    return row;
 }
 
-const QString kNullText = QStringLiteral("null");
+const char* const kNullText = "null";
+
+const ServerField<ServerEntry> kEntryFields[] = {
+    {&ServerEntry::id, {"APP_UUID", "ENTRYID", "AppUUID"}, ToStored::Text},
+    {&ServerEntry::content, {"ENTRYCONTENT", "EntryContent"}, ToStored::Text},
+    {&ServerEntry::date, {"ENTRYDATE", "EntryDate"}, ToStored::Date},
+    {&ServerEntry::updatedAt, {"UPDATEDAT", "UpdatedAt"}, ToStored::Text},
+    {&ServerEntry::hidden, {"ISHIDDEN", "IsHidden"}, ToStored::YesNo},
+    {&ServerEntry::recurrence, {"RECURRENCE_RULE", "RecurrenceRule"}, ToStored::Text, "NONE"},
+    {&ServerEntry::weekend, {"WEEKEND_BEHAVIOR", "WeekendBehavior"}, ToStored::Whole, "0"},
+    {&ServerEntry::assignedTo, {"ASSIGNED_TO", "AssignedTo"}, ToStored::Text},
+    {&ServerEntry::parent, {"PARENT_ENTRY_ID", "ParentEntryId"}, ToStored::Text},
+    {&ServerEntry::flags, {"SYNC_FLAGS", "SyncFlags"}, ToStored::Flags},
+    {&ServerEntry::type, {"ENTRY_TYPE", "EntryType"}, ToStored::Whole, "0"},
+};
+const ServerField<ServerReminder> kReminderFields[] = {
+    {&ServerReminder::id, {"ReminderID"}, ToStored::Text, kNullText},
+    {&ServerReminder::title, {"Title"}, ToStored::Text, kNullText},
+    {&ServerReminder::body, {"Body"}, ToStored::Text},
+    {&ServerReminder::hour, {"Hour"}, ToStored::Whole, "0"},
+    {&ServerReminder::minute, {"Minute"}, ToStored::Whole, "0"},
+    {&ServerReminder::rule, {"RecurrenceRule"}, ToStored::Text, kNullText},
+    {&ServerReminder::year, {"TargetYear"}, ToStored::Text},
+    {&ServerReminder::month, {"TargetMonth"}, ToStored::Text},
+    {&ServerReminder::day, {"TargetDay"}, ToStored::Text},
+    {&ServerReminder::weekdays, {"Weekdays"}, ToStored::Text},
+    {&ServerReminder::shiftToFriday, {"ShiftToFriday"}, ToStored::Whole, "0"},
+    {&ServerReminder::showOnCalendar, {"ShowOnCalendar"}, ToStored::Whole, "1"},
+    {&ServerReminder::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
+    {&ServerReminder::isDeleted, {"IsDeleted"}, ToStored::YesNo},
+    {&ServerReminder::flags, {"SYNC_FLAGS", "SyncFlags"}, ToStored::Flags},
+    {&ServerReminder::isActive, {"IsActive"}, ToStored::YesNo},
+};
+const ServerField<ServerUrl> kUrlFields[] = {
+    {&ServerUrl::id, {"UrlID"}, ToStored::Text, kNullText},
+    {&ServerUrl::title, {"Title"}, ToStored::Text, kNullText},
+    {&ServerUrl::url, {"Url"}, ToStored::Text, kNullText},
+    {&ServerUrl::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
+    {&ServerUrl::isDeleted, {"IsDeleted"}, ToStored::YesNo},
+};
+const ServerField<ServerNotebook> kNotebookFields[] = {
+    {&ServerNotebook::id, {"NotebookID"}, ToStored::Text, kNullText},
+    {&ServerNotebook::name, {"Name"}, ToStored::Text, kNullText},
+    {&ServerNotebook::queryPayload, {"QueryPayload"}, ToStored::Text, kNullText},
+    {&ServerNotebook::icon, {"Icon"}, ToStored::Text},
+    {&ServerNotebook::sortOrder, {"SortOrder"}, ToStored::Whole, "0"},
+    {&ServerNotebook::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
+    {&ServerNotebook::isDeleted, {"IsDeleted"}, ToStored::YesNo},
+};
 
 } // namespace
 
 ordered_json entryObject(const KeyedRow& row) {
-    ordered_json object = ordered_json::object();
-    object["AppUUID"] = textOrEmpty(row, "ENTRYID");
-    object["EntryContent"] = textOrEmpty(row, "ENTRYCONTENT");
-    object["EntryDate"] = asTime(row, "ENTRYDATE", true);
-    object["IsHidden"] = integerOr(row, "ISHIDDEN", 0);
-    object["UpdatedAt"] = asTime(row, "UPDATEDAT", true);
-    object["EntryType"] = integerOr(row, "ENTRY_TYPE", 0);
-    object["RecurrenceRule"] = textOrWhenNull(row, "RECURRENCE_RULE", kNone);
-    object["WeekendBehavior"] = integerOr(row, "WEEKEND_BEHAVIOR", 0);
-    object["AssignedTo"] = textOrEmpty(row, "ASSIGNED_TO");
-    object["ParentEntryId"] = textOrEmpty(row, "PARENT_ENTRY_ID");
-    object["IsDeleted"] = integerOr(row, "ISDELETED", 0);
-    object["SyncFlags"] = textOrWhenNull(row, "SYNC_FLAGS", encodings::kDefaultSyncFlags);
-    return object;
+    return payloadObject(row, kEntryMembers);
 }
 
 ordered_json reminderObject(const KeyedRow& row) {
-    ordered_json object = ordered_json::object();
-    object["ReminderID"] = textOrEmpty(row, "REMINDERID");
-    object["Title"] = textOrEmpty(row, "TITLE");
-    object["Body"] = textOrEmpty(row, "BODY");
-    object["Hour"] = integerOr(row, "HOUR", 0);
-    object["Minute"] = integerOr(row, "MINUTE", 0);
-    object["RecurrenceRule"] = textOrWhenNull(row, "RECURRENCE_RULE", kNone);
-    object["TargetYear"] = integerOrNull(row, "TARGET_YEAR");
-    object["TargetMonth"] = integerOrNull(row, "TARGET_MONTH");
-    object["TargetDay"] = integerOrNull(row, "TARGET_DAY");
-    object["Weekdays"] = textOrEmpty(row, "WEEKDAYS");
-    object["ShiftToFriday"] = integerOr(row, "SHIFT_TO_FRIDAY", 0);
-    object["ShowOnCalendar"] = integerOr(row, "SHOW_ON_CALENDAR", 1);
-    object["UpdatedAt"] = asTime(row, "UPDATEDAT", false);
-    object["IsDeleted"] = integerOr(row, "ISDELETED", 0);
-    object["SyncFlags"] = textOrWhenNull(row, "SYNC_FLAGS", encodings::kDefaultSyncFlags);
-    object["IsActive"] = integerOr(row, "IS_ACTIVE", 1);
-    return object;
+    return payloadObject(row, kReminderMembers);
 }
 
 ordered_json urlObject(const KeyedRow& row) {
-    ordered_json object = ordered_json::object();
-    object["UrlID"] = textOrEmpty(row, "URL_ID");
-    object["Title"] = textOrEmpty(row, "TITLE");
-    object["Url"] = textOrEmpty(row, "URL");
-    object["UpdatedAt"] = asTime(row, "UPDATEDAT", false);
-    object["IsDeleted"] = integerOr(row, "ISDELETED", 0);
-    return object;
+    return payloadObject(row, kUrlMembers);
 }
 
 ordered_json notebookObject(const KeyedRow& row) {
-    ordered_json object = ordered_json::object();
-    object["NotebookID"] = textOrEmpty(row, "NOTEBOOK_ID");
-    object["Name"] = textOrEmpty(row, "NAME");
-    object["QueryPayload"] = textOrEmpty(row, "QUERY_PAYLOAD");
-    object["Icon"] = textOrEmpty(row, "ICON");
-    object["SortOrder"] = integerOr(row, "SORT_ORDER", 0);
-    object["UpdatedAt"] = asTime(row, "UPDATEDAT", false);
-    object["IsDeleted"] = integerOr(row, "ISDELETED", 0);
-    return object;
+    return payloadObject(row, kNotebookMembers);
 }
 
 ServerEntry readServerEntry(const json& object) {
-    ServerEntry entry;
-    entry.id = firstTextOr(object, {"APP_UUID", "ENTRYID", "AppUUID"}, QString());
-    entry.content = firstTextOr(object, {"ENTRYCONTENT", "EntryContent"}, QString());
-    const json* date = present(object, "ENTRYDATE");
-    if (!date)
-        date = present(object, "EntryDate");
-    entry.date = date ? encodings::storedEntryDate(textForm(*date)) : QString();
-    entry.updatedAt = firstTextOr(object, {"UPDATEDAT", "UpdatedAt"}, QString());
-    entry.hidden = yesNo(object, {"ISHIDDEN", "IsHidden"});
-    entry.recurrence = firstTextOr(object, {"RECURRENCE_RULE", "RecurrenceRule"}, kNone);
-    entry.weekend = wholeOr(object, {"WEEKEND_BEHAVIOR", "WeekendBehavior"}, 0);
-    entry.assignedTo = firstTextOr(object, {"ASSIGNED_TO", "AssignedTo"}, QString());
-    entry.parent = firstTextOr(object, {"PARENT_ENTRY_ID", "ParentEntryId"}, QString());
-    entry.flags = firstTextOr(object, {"SYNC_FLAGS", "SyncFlags"}, encodings::kDefaultSyncFlags);
-    entry.type = wholeOr(object, {"ENTRY_TYPE", "EntryType"}, 0);
+    ServerEntry entry = readRow(object, kEntryFields);
     // An entry without an id maps to the same local row on every sync through its content.
-    if (entry.id.isEmpty() || entry.id == kNullText)
+    if (entry.id.isEmpty() || entry.id == QLatin1String(kNullText))
         entry.id = encodings::legacyFallbackId(entry.content);
     return entry;
 }
 
 ServerReminder readServerReminder(const json& object) {
-    ServerReminder reminder;
-    reminder.id = textOr(object, "ReminderID", kNullText);
-    reminder.title = textOr(object, "Title", kNullText);
-    reminder.body = textOr(object, "Body", QString());
-    reminder.hour = wholeOr(object, {"Hour"}, 0);
-    reminder.minute = wholeOr(object, {"Minute"}, 0);
-    reminder.rule = textOr(object, "RecurrenceRule", kNullText);
-    reminder.year = textOr(object, "TargetYear", QString());
-    reminder.month = textOr(object, "TargetMonth", QString());
-    reminder.day = textOr(object, "TargetDay", QString());
-    reminder.weekdays = textOr(object, "Weekdays", QString());
-    reminder.shiftToFriday = wholeOr(object, {"ShiftToFriday"}, 0);
-    reminder.showOnCalendar = wholeOr(object, {"ShowOnCalendar"}, 1);
-    reminder.updatedAt = textOr(object, "UpdatedAt", kNullText);
-    reminder.isDeleted = yesNo(object, {"IsDeleted"});
-    reminder.flags = firstTextOr(object, {"SYNC_FLAGS", "SyncFlags"}, encodings::kDefaultSyncFlags);
-    reminder.isActive = yesNo(object, {"IsActive"});
-    return reminder;
+    return readRow(object, kReminderFields);
 }
 
 ServerUrl readServerUrl(const json& object) {
-    ServerUrl url;
-    url.id = textOr(object, "UrlID", kNullText);
-    url.title = textOr(object, "Title", kNullText);
-    url.url = textOr(object, "Url", kNullText);
-    url.updatedAt = textOr(object, "UpdatedAt", kNullText);
-    url.isDeleted = yesNo(object, {"IsDeleted"});
-    return url;
+    return readRow(object, kUrlFields);
 }
 
 ServerNotebook readServerNotebook(const json& object) {
-    ServerNotebook notebook;
-    notebook.id = textOr(object, "NotebookID", kNullText);
-    notebook.name = textOr(object, "Name", kNullText);
-    notebook.queryPayload = textOr(object, "QueryPayload", kNullText);
-    notebook.icon = textOr(object, "Icon", QString());
-    notebook.sortOrder = wholeOr(object, {"SortOrder"}, 0);
-    notebook.updatedAt = textOr(object, "UpdatedAt", kNullText);
-    notebook.isDeleted = yesNo(object, {"IsDeleted"});
-    return notebook;
+    return readRow(object, kNotebookFields);
 }
 
 ServerChanges readServerChanges(const json& result) {

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 
 namespace accountform {
 namespace {
@@ -23,6 +25,39 @@ QIcon iconOr(const QString& name, const QString& glyph, QWidget* owner) {
 }
 
 } // namespace
+
+QLabel* headerIcon(const QString& glyph, int pointSize, const QColor& colour, QWidget* parent) {
+    auto* icon = new QLabel(glyph, parent);
+    icon->setTextFormat(Qt::PlainText);
+    icon->setAlignment(Qt::AlignCenter);
+    QFont font = icon->font();
+    font.setPointSize(pointSize);
+    icon->setFont(font);
+    QPalette palette = icon->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    icon->setPalette(palette);
+    return icon;
+}
+
+QScrollArea* centredInScroll(QWidget* column, QWidget* parent) {
+    column->setMaximumWidth(420);
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->addStretch();
+    centring->addWidget(column);
+    centring->addStretch();
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    scroll->setAlignment(Qt::AlignCenter);
+    return scroll;
+}
+
+void releaseFocus(QWidget* screen) {
+    if (QWidget* focused = screen->window()->focusWidget())
+        focused->clearFocus();
+}
 
 QLineEdit* input(const QString& label, const QString& iconName, const QString& fallbackGlyph,
                  QWidget* parent) {

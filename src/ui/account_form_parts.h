@@ -1,12 +1,26 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 
+class QLabel;
+class QScrollArea;
+
 // Small pieces shared by the login and registration screens.
 namespace accountform {
+
+// The large glyph at the top of an account form, in `colour`.
+QLabel* headerIcon(const QString& glyph, int pointSize, const QColor& colour, QWidget* parent);
+
+// A scroll area over `column`, which is kept to a readable width and centred.
+QScrollArea* centredInScroll(QWidget* column, QWidget* parent);
+
+// Takes the keyboard focus away from whatever holds it in `screen`'s window, before the screen
+// is left.
+void releaseFocus(QWidget* screen);
 
 // An input with a leading icon, a placeholder and the same accessible name.
 QLineEdit* input(const QString& label, const QString& iconName, const QString& fallbackGlyph,

@@ -24,15 +24,8 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(16);
 
-    auto* icon = new QLabel(QStringLiteral("🔐"), column);
-    icon->setTextFormat(Qt::PlainText);
-    icon->setAlignment(Qt::AlignCenter);
-    QFont iconFont = icon->font();
-    iconFont.setPointSize(64);
-    icon->setFont(iconFont);
-    QPalette iconPalette = icon->palette();
-    iconPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    icon->setPalette(iconPalette);
+    QLabel* icon = accountform::headerIcon(QStringLiteral("🔐"), 64,
+                                           palette().color(QPalette::Highlight), column);
 
     auto* heading = new QLabel(QStringLiteral("Welcome Back"), column);
     heading->setTextFormat(Qt::PlainText);
@@ -70,27 +63,14 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     for (QWidget* widget : std::initializer_list<QWidget*>{icon, heading, m_username, m_password,
                                                            m_status, m_loginButton, m_registerLink})
         layout->addWidget(widget);
-    column->setMaximumWidth(420);
-
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch();
-    centring->addWidget(column);
-    centring->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
-    scroll->setAlignment(Qt::AlignCenter);
+    QScrollArea* scroll = accountform::centredInScroll(column, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
 
     connect(m_controller, &LoginController::changed, this, &LoginScreen::redraw);
-    connect(m_controller, &LoginController::focusReleased, this, [this] {
-        if (QWidget* focused = window()->focusWidget())
-            focused->clearFocus();
-    });
+    connect(m_controller, &LoginController::focusReleased, this,
+            [this] { accountform::releaseFocus(this); });
     connect(m_controller, &LoginController::signedIn, this,
             [this] { m_navigator.replaceAll(new JournalHomeScreen); });
     connect(m_loginButton, &QPushButton::clicked, this,

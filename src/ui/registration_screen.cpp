@@ -56,15 +56,8 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(12);
-    auto* icon = new QLabel(QStringLiteral("👤+"), column);
-    icon->setTextFormat(Qt::PlainText);
-    icon->setAlignment(Qt::AlignCenter);
-    QFont iconFont = icon->font();
-    iconFont.setPointSize(56);
-    icon->setFont(iconFont);
-    QPalette iconPalette = icon->palette();
-    iconPalette.setColor(QPalette::WindowText, QColor(0x00, 0x80, 0x80)); // teal
-    icon->setPalette(iconPalette);
+    QLabel* icon = accountform::headerIcon(QStringLiteral("👤+"), 56, QColor(0x00, 0x80, 0x80),
+                                           column); // teal
 
     m_username = accountform::input(QStringLiteral("Username"), QStringLiteral("user-identity"),
                                     QStringLiteral("👤"), column);
@@ -92,17 +85,7 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     layout->addLayout(passwordRow);
     layout->addWidget(m_passwordCounter);
     layout->addWidget(m_registerButton);
-    column->setMaximumWidth(420);
-
-    auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch();
-    centring->addWidget(column);
-    centring->addStretch();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
+    QScrollArea* scroll = accountform::centredInScroll(column, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(titleBar);
@@ -114,10 +97,8 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     connect(m_controller, &RegistrationController::changed, this, &RegistrationScreen::redraw);
     connect(m_controller, &RegistrationController::briefMessage, this,
             [this](const QString& text) { m_briefMessages.showMessage(text); });
-    connect(m_controller, &RegistrationController::focusReleased, this, [this] {
-        if (QWidget* focused = window()->focusWidget())
-            focused->clearFocus();
-    });
+    connect(m_controller, &RegistrationController::focusReleased, this,
+            [this] { accountform::releaseFocus(this); });
     // Only this screen is replaced: the login screen stays beneath the home screen.
     connect(m_controller, &RegistrationController::signedIn, this, [this] {
         Navigator& navigator = m_navigator;

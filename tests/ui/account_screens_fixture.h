@@ -70,6 +70,36 @@ protected:
         return nlohmann::ordered_json::parse(outer.at(member).get<std::string>());
     }
 
+    // A request the server answers with `result` (and `status`) that must not sign anyone in, and
+    // the text the screen then shows: all of it, or only its start where the error's own words
+    // follow.
+    struct FailureCase {
+        int status;
+        const char* result;
+        QString expected;
+        bool prefixOnly;
+    };
+
+    // For each case: scripts the reply, runs `submit`, and checks the text `shown` gives, that
+    // `button` is usable again and that no user was stored; `alsoCheck` adds the screen's own.
+    template <typename Submit, typename Shown, typename AlsoCheck>
+    void expectFailures(const QList<FailureCase>& cases, Submit submit, Shown shown,
+                        const QString& button, AlsoCheck alsoCheck) {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(c.expected.toStdString());
+            replyResult(c.result, c.status);
+            QWidget* screen = submit();
+            const QString text = shown();
+            if (c.prefixOnly)
+                EXPECT_TRUE(text.startsWith(c.expected)) << text.toStdString();
+            else
+                EXPECT_EQ(text, c.expected);
+            EXPECT_TRUE(find<QAbstractButton>(screen, button)->isEnabled());
+            EXPECT_FALSE(preferences->getInt("current_userid").has_value());
+            alsoCheck();
+        }
+    }
+
     QByteArray preferencesFile() const {
         QFile file(preferences->fileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -59,32 +59,21 @@ TEST_F(LoginScreenTest, successTrimsBindsTheDeviceAndOpensHome) {
 }
 
 TEST_F(LoginScreenTest, failuresShowTheirMessageAndKeepTheScreen) {
-    struct Case {
-        int status;
-        const char* result;
-        QString expected;
-        bool prefixOnly;
-    };
-    const QList<Case> cases{
-        {503, R"({"status":"SUCCESS","userId":7})", "Server error: 503", false},
-        {200, R"({"status":"FAILED"})", "Login failed.", false},
-        {200, R"({"status":"FAILED","message":"<b>Wrong</b> password"})", "<b>Wrong</b> password",
-         false},
-        {200, R"({"status":"SUCCESS","userId":"7"})", "Connection error: ", true},
-    };
     LoginScreen* screen = open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected.toStdString());
-        replyResult(c.result, c.status);
-        login(screen, "ann", "pw");
-        if (c.prefixOnly)
-            EXPECT_TRUE(status(screen).startsWith(c.expected)) << status(screen).toStdString();
-        else
-            EXPECT_EQ(status(screen), c.expected);
-        EXPECT_TRUE(find<QAbstractButton>(screen, "Login")->isEnabled());
-        EXPECT_EQ(find<QLineEdit>(screen, "Username")->text(), "ann");
-        EXPECT_FALSE(preferences->getInt("current_userid").has_value());
-    }
+    expectFailures(
+        {
+            {503, R"({"status":"SUCCESS","userId":7})", "Server error: 503", false},
+            {200, R"({"status":"FAILED"})", "Login failed.", false},
+            {200, R"({"status":"FAILED","message":"<b>Wrong</b> password"})",
+             "<b>Wrong</b> password", false},
+            {200, R"({"status":"SUCCESS","userId":"7"})", "Connection error: ", true},
+        },
+        [&] {
+            login(screen, "ann", "pw");
+            return screen;
+        },
+        [&] { return status(screen); }, "Login",
+        [&] { EXPECT_EQ(find<QLineEdit>(screen, "Username")->text(), "ann"); });
     EXPECT_EQ(navigator->top(), screen);
 }
 

@@ -53,31 +53,20 @@ TEST_F(RegistrationScreenTest, successKeepsThePasswordAsTypedAndLeavesLoginBenea
 }
 
 TEST_F(RegistrationScreenTest, failuresAreToldInABriefMessage) {
-    struct Case {
-        int status;
-        const char* result;
-        QString expected;
-        bool prefixOnly;
-    };
-    const QList<Case> cases{
-        {503, R"({"status":"SUCCESS","userId":7})", "Server error. Please try again.", false},
-        {200, R"({"status":"TAKEN"})", "Registration failed.", false},
-        {200, R"({"status":"TAKEN","message":"Name taken"})", "Name taken", false},
-        {200, R"({"status":"SUCCESS","userId":"7"})", "Network error: ", true},
-    };
     RegistrationScreen* screen = open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected.toStdString());
-        replyResult(c.result, c.status);
-        submit(screen, "ann", "a@b.c", "pw");
-        if (c.prefixOnly)
-            EXPECT_TRUE(brief->text().startsWith(c.expected)) << brief->text().toStdString();
-        else
-            EXPECT_EQ(brief->text(), c.expected);
-        EXPECT_EQ(brief->textFormat(), Qt::PlainText);
-        EXPECT_TRUE(find<QAbstractButton>(screen, "Register")->isEnabled());
-        EXPECT_FALSE(preferences->getInt("current_userid").has_value());
-    }
+    expectFailures(
+        {
+            {503, R"({"status":"SUCCESS","userId":7})", "Server error. Please try again.", false},
+            {200, R"({"status":"TAKEN"})", "Registration failed.", false},
+            {200, R"({"status":"TAKEN","message":"Name taken"})", "Name taken", false},
+            {200, R"({"status":"SUCCESS","userId":"7"})", "Network error: ", true},
+        },
+        [&] {
+            submit(screen, "ann", "a@b.c", "pw");
+            return screen;
+        },
+        [&] { return brief->text(); }, "Register",
+        [&] { EXPECT_EQ(brief->textFormat(), Qt::PlainText); });
     EXPECT_EQ(navigator->top(), screen);
 }
 
