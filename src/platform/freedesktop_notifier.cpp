@@ -16,12 +16,14 @@ QDBusMessage notificationCall(const QString& method) {
     return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
 }
 
-// Nobody on the bus offers notifications (as opposed to a service that failed the call).
+// Nobody on the bus offers notifications, or the one that would could not be started (as opposed to
+// a service that failed the call).
 bool isServiceMissing(const QDBusMessage& reply) {
     const QString name = reply.errorName();
     return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
            name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected") ||
+           name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn.")); // failed to start
 }
 
 // Servers that read markup in bodies get the text escaped, so that it shows as written.

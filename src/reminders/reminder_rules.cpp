@@ -40,50 +40,74 @@ int nthWeekday(const ReminderRecord& record) {
     return record.weekdays && !record.weekdays->isEmpty() ? record.weekdays->first() : 1;
 }
 
-bool monthlyEntryMatches(int entry, bool shift, const QDate& date) {
+// The parts of a day that the rules read, taken apart once: QDate converts its day number to
+// year, month and day on every call, and the calendar asks for thousands of days per frame.
+struct CalendarDay {
+    explicit CalendarDay(const QDate& date)
+        : weekday(date.dayOfWeek()) {
+        date.getDate(&year, &month, &day);
+        daysInMonth = QDate(year, month, 1).daysInMonth();
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int weekday;
+    int daysInMonth = 0;
+};
+
+bool monthlyEntryMatches(int entry, bool shift, const CalendarDay& date) {
     if (entry == 0)
-        return date.day() == date.daysInMonth();
+        return date.day == date.daysInMonth;
     if (!shift)
-        return date.day() == entry;
-    QDate target(date.year(), date.month(), std::min(entry, date.daysInMonth()));
-    if (target.dayOfWeek() == Qt::Saturday)
-        target = target.addDays(-1);
-    else if (target.dayOfWeek() == Qt::Sunday)
-        target = target.addDays(-2);
-    return target.month() == date.month() && target.day() == date.day();
+        return date.day == entry;
+    const int target = std::min(entry, date.daysInMonth);
+    // The weekday of the target, from the date's own weekday.
+    const int targetWeekday = ((date.weekday - 1 + (target - date.day)) % 7 + 7) % 7 + 1;
+    int shifted = target;
+    if (targetWeekday == Qt::Saturday)
+        shifted -= 1;
+    else if (targetWeekday == Qt::Sunday)
+        shifted -= 2;
+    // A target moved before the 1st lies in the previous month and matches nothing here.
+    return shifted >= 1 && shifted == date.day;
 }
 
-bool matchesKind(RuleKind kind, const ReminderRecord& record, const QDate& date) {
+bool matchesKind(RuleKind kind, const ReminderRecord& record, const CalendarDay& date) {
     switch (kind) {
     case RuleKind::Daily:
         return true;
     case RuleKind::Weekly:
     case RuleKind::Weekdays:
-        return record.weekdays ? record.weekdays->contains(date.dayOfWeek())
-                               : record.weekday.value_or(1) == date.dayOfWeek();
+        return record.weekdays ? record.weekdays->contains(date.weekday)
+                               : record.weekday.value_or(1) == date.weekday;
     case RuleKind::MonthlyNth: {
         const int n = record.day.value_or(1);
-        if (date.dayOfWeek() != nthWeekday(record))
+        if (date.weekday != nthWeekday(record))
             return false;
         if (n == 5)
-            return date.addDays(7).month() != date.month();
-        return n == (date.day() - 1) / 7 + 1;
+            return date.day + 7 > date.daysInMonth;
+        return n == (date.day - 1) / 7 + 1;
     }
     case RuleKind::Monthly: {
         const bool shift = record.shiftToFriday.value_or(false);
-        const QList<int> days = monthlyDays(record);
-        return std::any_of(days.begin(), days.end(),
-                           [&](int entry) { return monthlyEntryMatches(entry, shift, date); });
+        if (record.weekdays && !record.weekdays->isEmpty())
+            return std::any_of(record.weekdays->begin(), record.weekdays->end(),
+                               [&](int entry) { return monthlyEntryMatches(entry, shift, date); });
+        return monthlyEntryMatches(record.day.value_or(1), shift, date);
     }
     case RuleKind::Yearly:
-        return date.day() == record.day.value_or(1) && date.month() == record.month.value_or(1);
+        return date.day == record.day.value_or(1) && date.month == record.month.value_or(1);
     case RuleKind::Once:
-        return record.year && record.month && record.day && *record.year == date.year() &&
-               *record.month == date.month() && *record.day == date.day();
+        return record.year && record.month && record.day && *record.year == date.year &&
+               *record.month == date.month && *record.day == date.day;
     case RuleKind::Other:
         return false;
     }
     return false;
+}
+
+bool matchesKind(RuleKind kind, const ReminderRecord& record, const QDate& date) {
+    return date.isValid() && matchesKind(kind, record, CalendarDay(date));
 }
 
 // Kinds whose rule can never fall on a day; the search for the next occurrence skips them.
@@ -269,7 +293,10 @@ bool isMarkedOnDay(const ReminderRecord& record, const QDate& day) {
     return matchesKind(kind, record, day);
 }
 
-bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders) {
+bool _hasReminderOnDate(const QDate& date, const QList<ReminderRecord>& reminders) {
+    if (!date.isValid())
+        return false;
+    const CalendarDay day(date);
     for (const ReminderRecord& reminder : reminders) {
         if (!reminder.isActive || !reminder.showOnCalendar.value_or(false))
             continue;

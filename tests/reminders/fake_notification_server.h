@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariantMap>
 
 // A private D-Bus daemon for one test, so no session bus or desktop is needed. Empty address when
@@ -18,6 +19,7 @@ public:
     QDBusConnection connect(const QString& name) const;
 
 private:
+    QTemporaryFile m_config;
     QProcess m_daemon;
     QString m_address;
     mutable QStringList m_connections;
