@@ -82,7 +82,9 @@ TEST_F(FreedesktopNotifierTest, closeAllClosesOnlyTheNotificationsStillOpen) {
     ASSERT_TRUE(waitUntil([&] { return events.contains("closed timedOut"); }));
 
     runTask(notifier.closeAll());
-    EXPECT_EQ(server->closeRequests, QList<uint>({1, 3}));
+    QList<uint> closed = server->closeRequests;
+    std::sort(closed.begin(), closed.end()); // in no particular order
+    EXPECT_EQ(closed, QList<uint>({1, 3}));
 }
 
 TEST_F(FreedesktopNotifierTest, withoutANotificationServiceTheFallbackShowsIt) {
