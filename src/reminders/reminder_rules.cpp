@@ -46,7 +46,26 @@ struct CalendarDay {
     explicit CalendarDay(const QDate& date)
         : weekday(date.dayOfWeek()) {
         date.getDate(&year, &month, &day);
-        daysInMonth = QDate(year, month, 1).daysInMonth();
+        daysInMonth = lengthOfMonth(year, month);
+    }
+    // Steps to the next day without converting day numbers.
+    void advance() {
+        weekday = weekday % 7 + 1;
+        if (++day <= daysInMonth)
+            return;
+        day = 1;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        daysInMonth = lengthOfMonth(year, month);
+    }
+    QDate date() const { return QDate(year, month, day); }
+
+    static int lengthOfMonth(int year, int month) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return month == 2 && leap ? 29 : kDays[month - 1];
     }
     int year = 0;
     int month = 0;
@@ -232,12 +251,11 @@ QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
         return farFutureMoment(clock);
     const QDateTime now = clock.now();
     const QTimeZone zone = clock.localZone();
-    const QDate today = now.date();
-    for (int offset = 0; offset < kSearchDays; ++offset) {
-        const QDate day = today.addDays(offset);
+    CalendarDay day(now.date());
+    for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
         if (!matchesKind(kind, record, day))
             continue;
-        const QDateTime moment = localMoment(day, time, zone);
+        const QDateTime moment = localMoment(day.date(), time, zone);
         if (moment > now)
             return moment;
     }
