@@ -6,6 +6,7 @@
 #include "platform/settings_preferences_store.h"
 #include "ui/app_services.h"
 #include "ui/system_tray_icon.h"
+#include "ui/tray_message_notifier.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -30,6 +31,9 @@ int main(int argc, char* argv[]) {
     StandardDocumentsFolder documents;
     FreedesktopNotifier notifier;
     SystemTrayIcon tray;
+    // Without a notification service on the session bus, notifications become tray messages.
+    TrayMessageNotifier trayMessages(tray);
+    notifier.setFallback(&trayMessages);
     const StartupPlatform platform{
         clock,
         documents,

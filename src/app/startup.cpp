@@ -24,7 +24,7 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
     checkLocalTimeZone(platform.clock);
 
     NotificationService& notifications = services.notificationService.assign(
-        std::make_unique<NotificationService>(platform.notifier, platform.tray));
+        std::make_unique<NotificationService>(platform.notifier, platform.tray, platform.clock));
     co_await notifications.init();
 
     AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(platform.documents));
