@@ -1,0 +1,153 @@
+#pragma once
+
+#include "home/home_entry.h"
+#include "home/home_filters.h"
+#include "reminders/reminder_record.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class AppDatabase;
+class AppInfo;
+class Clipboard;
+class Clock;
+class CQuery;
+class HomeInteractions;
+class JournalService;
+class NotificationService;
+class PreferencesStore;
+
+// What the home screen's logic works with; all outlive the controller.
+struct HomeServices {
+    CQuery& cQ;
+    AppDatabase& db;
+    JournalService& journalService;
+    NotificationService& notificationService;
+    PreferencesStore& preferences;
+    Clipboard& clipboard;
+    const Clock& clock;
+    const AppInfo& appInfo;
+    QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
+};
+
+// The home screen without its widgets: its state, the loads that fill it from the database, the
+// card actions, search and filter commands, the drill-down through linked entries, syncing and the
+// reaction to notification taps. Emits changed() after every state change; the screen redraws
+// from the getters. Once close() is called (or the controller is destroyed) no running operation
+// changes anything any more.
+class HomeController : public QObject {
+    Q_OBJECT
+public:
+    HomeController(HomeServices services, HomeInteractions& interactions,
+                   QObject* parent = nullptr);
+    ~HomeController() override;
+
+    // --- state ---
+    bool isLoading() const { return m_isLoading; }
+    const QList<HomeEntry>& entries() const { return m_entries; }
+    const QList<HomeEntry>& breadcrumbTrail() const { return m_breadcrumbTrail; }
+    const QHash<QString, QSet<int>>& datesWithEntries() const { return m_datesWithEntries; }
+    const QList<ReminderRecord>& reminders() const { return m_reminders; }
+    QDateTime focusedDay() const { return m_focusedDay; }
+    std::optional<QDateTime> selectedDay() const { return m_filters.selectedDay; }
+    const QString& typeFilter() const { return m_filters.typeFilter; }
+    bool isSearching() const { return m_filters.isSearching; }
+    bool isDeepSearch() const { return m_filters.isDeepSearch; }
+    const QString& searchText() const { return m_filters.searchText; }
+    bool showCluttered() const { return m_filters.showCluttered; }
+    bool hasOverdueTasks() const { return m_hasOverdueTasks; }
+    const QString& appVersionLabel() const { return m_appVersionLabel; }
+    const HomeFilters& filters() const { return m_filters; }
+    bool isOpen() const { return !m_closed; }
+
+    // Marks the screen closed: every running operation stops at its next step.
+    void close();
+
+    // --- opening and lifecycle ---
+    // The opening sequence: version, silent sync, no day selected, warm-up then refresh, and
+    // listening to notification taps. `launchEntryId`/`launchedByNotification` describe the
+    // notification that started the program (none when it was started normally).
+    void open(std::optional<QString> launchEntryId = std::nullopt,
+              bool launchedByNotification = false);
+    void _loadAppVersion();
+    QCoro::Task<> _initializeAndLoad();
+    QCoro::Task<> _handleAppResume();
+    QCoro::Task<> _silentSync();
+    QCoro::Task<> _manualSync();
+    QCoro::Task<> _handleNotificationPayload(std::optional<QString> entryId, bool fromNotification,
+                                             bool atLaunch);
+    QCoro::Task<> _logout();
+
+    // --- loads ---
+    QCoro::Task<> _loadEntriesForDate(QDateTime day);
+    QCoro::Task<> _loadDatesWithNotes();
+    QCoro::Task<> _checkOverdueStatus();
+    QCoro::Task<> _loadActivePrompts();
+    QCoro::Task<> _refreshDashboard();
+    QCoro::Task<> _updateFilterSelection(QString choice);
+    // selectedDay, or now when none is selected.
+    QDateTime dayForReload() const;
+
+    // --- search and view commands ---
+    void startSearch();
+    void startDeepSearch();
+    QCoro::Task<> searchTextChanged(QString text);
+    QCoro::Task<> closeSearch();
+    QCoro::Task<> toggleCluttered();
+    QCoro::Task<> clearFilterAndShowAll();
+    // A saved notebook's query: entry type 0, 1 or none, and its search text.
+    QCoro::Task<> applyNotebookQuery(std::optional<int> entryType, QString searchText);
+
+    // --- calendar ---
+    bool isSelectedDay(const QDate& day) const;
+    QCoro::Task<> daySelected(QDateTime selected, QDateTime focused);
+
+    // --- bottom bar ---
+    QCoro::Task<> pressJournal();
+    QCoro::Task<> pressTasks();
+    QCoro::Task<> pressReminders();
+
+    // --- card actions ---
+    QCoro::Task<> openEntry(HomeEntry entry);
+    QCoro::Task<> togglePin(HomeEntry entry);
+    QCoro::Task<> toggleClutteredFlag(HomeEntry entry);
+    QCoro::Task<> copyLink(HomeEntry entry);
+    QCoro::Task<> _attemptHideEntry(HomeEntry entry);
+
+    // --- drill-down ---
+    QCoro::Task<> _loadChildLinks(HomeEntry entry);
+    QCoro::Task<> _jumpToBreadcrumb(int index);
+    // "Back" while a drill-down is open goes one level up; false when there is none (the screen
+    // may close).
+    bool goBackOneLevel();
+
+signals:
+    void changed();
+    // The search field must show this text (set by a notebook query or cleared by closing).
+    void searchFieldTextRequested(const QString& text);
+
+private:
+    QString entryLinkPrefix() const;
+    QCoro::Task<> openNewEntry(int entryType);
+
+    HomeServices m_services;
+    HomeInteractions& m_interactions;
+
+    bool m_closed = false;
+    bool m_isLoading = true;
+    QList<HomeEntry> m_entries;
+    QList<HomeEntry> m_breadcrumbTrail;
+    QHash<QString, QSet<int>> m_datesWithEntries;
+    QList<ReminderRecord> m_reminders;
+    QDateTime m_focusedDay;
+    HomeFilters m_filters;
+    bool m_hasOverdueTasks = false;
+    QString m_appVersionLabel;
+};

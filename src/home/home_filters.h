@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The part of the home screen's state that decides which entries the list shows.
+struct HomeFilters {
+    QString typeFilter = QStringLiteral("All"); // "All", "Journal" or "Tasks"
+    bool isSearching = false;
+    bool isDeepSearch = false;
+    bool showCluttered = false;
+    QString searchText;
+    std::optional<QDateTime> selectedDay; // none: every day
+};
+
+struct ComposedQuery {
+    QString sql;
+    QStringList params;
+};
+
+namespace homequery {
+
+// "yyyy-MM-dd HH:mm:ss" of `moment` in its own zone, as entry dates are compared with.
+QString boundForm(const QDateTime& moment);
+
+// The entry list statement for `filters`; `day` gives the day range, used only while a day is
+// selected and no search text is typed.
+ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day);
+
+// The children of an anchor: rows with one of `ids` that are not deleted, pinned first.
+ComposedQuery composeChildLinksQuery(const QStringList& ids);
+
+} // namespace homequery
