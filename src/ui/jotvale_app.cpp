@@ -4,7 +4,7 @@
 #include "ui/brief_messages.h"
 #include "ui/login_screen.h"
 #include "ui/navigator.h"
-#include "ui/placeholder_screen.h"
+#include "ui/home/journal_home_screen.h"
 
 #include <QVBoxLayout>
 
@@ -21,9 +21,21 @@ JotvaleApp::JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStar
     layout->addWidget(m_navigator);
     // Any user id, 0 included, means somebody logged in on this device.
     if (userIdAtStart.has_value())
-        m_navigator->replaceAll(new JournalHomeScreen);
+        m_navigator->replaceAll(makeHomeScreen());
     else
-        m_navigator->replaceAll(new LoginScreen(services.journalService->server(), *m_navigator,
-                                                *m_briefMessages));
+        m_navigator->replaceAll(makeLoginScreen());
     resize(1100, 760);
+}
+
+QWidget* JotvaleApp::makeHomeScreen() {
+    auto* home = new JournalHomeScreen({*m_services.cQ, *m_services.db, *m_services.journalService,
+                                        *m_services.notificationService, *m_navigator,
+                                        *m_briefMessages, [this] { return makeLoginScreen(); }});
+    home->open();
+    return home;
+}
+
+QWidget* JotvaleApp::makeLoginScreen() {
+    return new LoginScreen(m_services.journalService->server(), *m_navigator, *m_briefMessages,
+                           [this] { return makeHomeScreen(); });
 }

@@ -23,6 +23,10 @@ public:
     AppServices& services() const { return m_services; }
     std::optional<qint64> userIdAtStart() const { return m_userIdAtStart; }
 
+    // The two screens the program starts with; each leads to the other.
+    QWidget* makeHomeScreen();
+    QWidget* makeLoginScreen();
+
 private:
     AppServices& m_services;
     const std::optional<qint64> m_userIdAtStart;

@@ -11,9 +11,10 @@
 #include <QVBoxLayout>
 
 LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessages& briefMessages,
-                         QWidget* parent)
+                         ScreenMaker makeHome, QWidget* parent)
     : QWidget(parent)
     , m_server(server)
+    , m_makeHome(std::move(makeHome))
     , m_navigator(navigator)
     , m_briefMessages(briefMessages)
     , m_controller(new LoginController(std::move(server), this)) {
@@ -72,7 +73,7 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     connect(m_controller, &LoginController::focusReleased, this,
             [this] { accountform::releaseFocus(this); });
     connect(m_controller, &LoginController::signedIn, this,
-            [this] { m_navigator.replaceAll(new JournalHomeScreen); });
+            [this] { m_navigator.replaceAll(makeHomeOrStandIn(m_makeHome)); });
     connect(m_loginButton, &QPushButton::clicked, this,
             [this] { m_controller->login(m_username->text(), m_password->text()); });
     connect(m_registerLink, &QPushButton::clicked, this, &LoginScreen::openRegistration);
@@ -87,5 +88,5 @@ void LoginScreen::redraw() {
 
 void LoginScreen::openRegistration() {
     // The login screen stays beneath, inputs as they were; nothing comes back from it.
-    m_navigator.push(new RegistrationScreen(m_server, m_navigator, m_briefMessages));
+    m_navigator.push(new RegistrationScreen(m_server, m_navigator, m_briefMessages, m_makeHome));
 }

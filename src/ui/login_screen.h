@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/server_access.h"
+#include "ui/screen_maker.h"
 
 #include <QWidget>
 
@@ -18,8 +19,9 @@ class BusyButton;
 class LoginScreen : public QWidget {
     Q_OBJECT
 public:
+    // `makeHome` makes the screen shown after logging in; without it a stand-in is shown.
     LoginScreen(ServerAccess server, Navigator& navigator, BriefMessages& briefMessages,
-                QWidget* parent = nullptr);
+                ScreenMaker makeHome = {}, QWidget* parent = nullptr);
 
     LoginController& controller() const { return *m_controller; }
 
@@ -28,6 +30,7 @@ private:
     void openRegistration();
 
     ServerAccess m_server;
+    ScreenMaker m_makeHome;
     Navigator& m_navigator;
     BriefMessages& m_briefMessages;
     LoginController* m_controller;

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 // A screen that so far only shows its name.
 class PlaceholderScreen : public QWidget {
     Q_OBJECT
@@ -20,9 +22,7 @@ public:
     }
 };
 
-class JournalHomeScreen : public PlaceholderScreen {
-    Q_OBJECT
-public:
-    explicit JournalHomeScreen(QWidget* parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("JournalHomeScreen"), parent) {}
-};
+// The home screen made by `makeHome`, or a stand-in of the same name when there is no maker.
+inline QWidget* makeHomeOrStandIn(const std::function<QWidget*()>& makeHome) {
+    return makeHome ? makeHome() : new PlaceholderScreen(QStringLiteral("JournalHomeScreen"));
+}

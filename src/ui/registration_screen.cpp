@@ -28,9 +28,11 @@ QLabel* counterFor(QLineEdit* edit, QWidget* parent) {
 } // namespace
 
 RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator,
-                                       BriefMessages& briefMessages, QWidget* parent)
+                                       BriefMessages& briefMessages, ScreenMaker makeHome,
+                                       QWidget* parent)
     : QWidget(parent)
     , m_navigator(navigator)
+    , m_makeHome(std::move(makeHome))
     , m_briefMessages(briefMessages)
     , m_controller(new RegistrationController(std::move(server), this)) {
     setObjectName(QStringLiteral("RegistrationScreen"));
@@ -102,8 +104,9 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     // Only this screen is replaced: the login screen stays beneath the home screen.
     connect(m_controller, &RegistrationController::signedIn, this, [this] {
         Navigator& navigator = m_navigator;
+        QWidget* home = makeHomeOrStandIn(m_makeHome);
         navigator.pop();
-        navigator.push(new JournalHomeScreen);
+        navigator.push(home);
     });
     connect(m_registerButton, &QPushButton::clicked, this, [this] {
         m_controller->registerAccount(m_username->text(), m_email->text(), m_password->text());

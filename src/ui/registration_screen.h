@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/server_access.h"
+#include "ui/screen_maker.h"
 
 #include <QWidget>
 
@@ -18,7 +19,9 @@ class BusyButton;
 class RegistrationScreen : public QWidget {
     Q_OBJECT
 public:
+    // `makeHome` makes the screen shown after registering; without it a stand-in is shown.
     RegistrationScreen(ServerAccess server, Navigator& navigator, BriefMessages& briefMessages,
+                       ScreenMaker makeHome = {},
                        QWidget* parent = nullptr);
 
     RegistrationController& controller() const { return *m_controller; }
@@ -27,6 +30,7 @@ private:
     void redraw();
 
     Navigator& m_navigator;
+    ScreenMaker m_makeHome;
     BriefMessages& m_briefMessages;
     RegistrationController* m_controller;
     QLineEdit* m_username;

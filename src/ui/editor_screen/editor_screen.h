@@ -60,6 +60,7 @@ public:
 
     static QString titleFor(bool newEntry, int entryType);
     QString title() const;
+    const EditorScreenParameters& parameters() const { return m_parameters; }
     bool isSaving() const { return m_saving; }
 
     RichTextEditor& editor() const { return *m_editor; }

@@ -1,0 +1,152 @@
+#include "ui/home/entry_list_view.h"
+
+#include "ui/home/entry_list_model.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+namespace {
+
+class EntryCardDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryCardDelegate(EntryListView& view)
+        : QStyledItemDelegate(&view)
+        , m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const HomeEntry& entry = m_view.entryModel().entryAt(index.row());
+        return {m_view.viewport()->width() - 2 * EntryListView::kCardSpacing,
+                m_view.cardPainter().heightFor(entry)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const EntryListModel& model = m_view.entryModel();
+        const HomeEntry& entry = model.entryAt(index.row());
+        const CardGeometry geometry =
+            m_view.cardPainter().layout(option.rect, entry, m_view.now());
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver) ||
+                             option.state.testFlag(QStyle::State_HasFocus);
+        m_view.cardPainter().paint(*painter, geometry, entry, model.previewAt(index.row()),
+                                   HomeColors::from(option.palette), hovered);
+    }
+
+private:
+    EntryListView& m_view;
+};
+
+} // namespace
+
+EntryListView::EntryListView(std::function<QDateTime()> now, QWidget* parent)
+    : QListView(parent)
+    , m_model(new EntryListModel(this))
+    , m_cardPainter(font())
+    , m_now(std::move(now)) {
+    setObjectName(QStringLiteral("entryList"));
+    setAccessibleName(QStringLiteral("Entries"));
+    setModel(m_model);
+    setItemDelegate(new EntryCardDelegate(*this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    setSpacing(kCardSpacing / 2);
+    setViewportMargins(kCardSpacing / 2, kCardSpacing / 2, kCardSpacing / 2, kCardSpacing / 2);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    verticalScrollBar()->setSingleStep(24);
+    m_longPressTimer.setSingleShot(true);
+    m_longPressTimer.setInterval(kLongPressMs);
+    connect(&m_longPressTimer, &QTimer::timeout, this, &EntryListView::onLongPress);
+}
+
+CardGeometry EntryListView::geometryOf(int row) const {
+    const QModelIndex index = m_model->index(row);
+    return m_cardPainter.layout(visualRect(index), m_model->entryAt(row), now());
+}
+
+void EntryListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QListView::mousePressEvent(event);
+        return;
+    }
+    m_pressPos = event->position().toPoint();
+    m_pressedIndex = indexAt(m_pressPos);
+    if (m_pressedIndex.isValid())
+        m_longPressTimer.start();
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void EntryListView::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging away is not a press on the card any more.
+    if (m_longPressTimer.isActive() &&
+        (event->position().toPoint() - m_pressPos).manhattanLength() > 12)
+        m_longPressTimer.stop();
+    QListView::mouseMoveEvent(event);
+}
+
+void EntryListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_longPressTimer.isActive())
+        return; // a long press already acted, or the press left the card
+    m_longPressTimer.stop();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || index != m_pressedIndex)
+        return;
+    const CardAction action =
+        m_cardPainter.actionAt(geometryOf(index.row()), event->position().toPoint());
+    if (action != CardAction::None)
+        emit cardAction(action, m_model->entryAt(index.row()));
+}
+
+void EntryListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click is two clicks; the second press starts like any other.
+    mousePressEvent(event);
+}
+
+void EntryListView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex index = currentIndex();
+    if (index.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const HomeEntry& entry = m_model->entryAt(index.row());
+        if (event->modifiers().testFlag(Qt::ShiftModifier))
+            emit cardLongPressed(entry);
+        else
+            emit cardAction(CardAction::Open, entry);
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool EntryListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        QString tip;
+        if (index.isValid())
+            tip = m_cardPainter.tooltipAt(geometryOf(index.row()), m_model->entryAt(index.row()),
+                                          help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void EntryListView::onLongPress() {
+    if (!m_pressedIndex.isValid())
+        return;
+    emit cardLongPressed(m_model->entryAt(m_pressedIndex.row()));
+}

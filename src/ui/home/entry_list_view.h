@@ -1,0 +1,52 @@
+#pragma once
+
+#include "home/home_entry.h"
+#include "ui/home/entry_card_painter.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+#include <QTimer>
+
+#include <functional>
+
+class EntryListModel;
+
+// The scrolling list of entry cards. Cards are painted by a delegate as they come into view, so
+// the list costs no widget per entry. A click runs the card action under the pointer; holding the
+// button down opens the entry as an anchor.
+class EntryListView : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 550;
+    static constexpr int kCardSpacing = 12;
+
+    EntryListView(std::function<QDateTime()> now, QWidget* parent = nullptr);
+
+    EntryListModel& entryModel() const { return *m_model; }
+    const EntryCardPainter& cardPainter() const { return m_cardPainter; }
+    // The card geometry of `row` in viewport coordinates.
+    CardGeometry geometryOf(int row) const;
+    QDateTime now() const { return m_now(); }
+
+signals:
+    void cardAction(CardAction action, const HomeEntry& entry);
+    void cardLongPressed(const HomeEntry& entry);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void onLongPress();
+
+    EntryListModel* m_model;
+    EntryCardPainter m_cardPainter;
+    std::function<QDateTime()> m_now;
+    QTimer m_longPressTimer;
+    QPersistentModelIndex m_pressedIndex;
+    QPoint m_pressPos;
+};

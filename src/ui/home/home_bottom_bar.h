@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+
+class QPushButton;
+class QLabel;
+
+// The three buttons under the list: Journal, Tasks and Reminders. The button of the active type
+// filter is drawn strong and offers to add ("+ Journal", "+ Tasks"); the Tasks button carries an
+// orange dot while overdue tasks exist.
+class HomeBottomBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit HomeBottomBar(QWidget* parent = nullptr);
+
+    void showState(const QString& typeFilter, bool hasOverdueTasks);
+
+    QPushButton& journalButton() const { return *m_journal; }
+    QPushButton& tasksButton() const { return *m_tasks; }
+    QPushButton& remindersButton() const { return *m_reminders; }
+    // The overdue dot on the Tasks button.
+    QLabel& overdueDot() const { return *m_overdueDot; }
+
+signals:
+    void journalPressed();
+    void tasksPressed();
+    void remindersPressed();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void restyle();
+    void placeDot();
+
+    QString m_typeFilter = QStringLiteral("All");
+    QPushButton* m_journal;
+    QPushButton* m_tasks;
+    QPushButton* m_reminders;
+    QLabel* m_overdueDot;
+};

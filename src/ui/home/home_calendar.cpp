@@ -1,0 +1,108 @@
+#include "ui/home/home_calendar.h"
+
+#include "home/home_calendar_marks.h"
+#include "home/home_controller.h"
+#include "platform/clock.h"
+#include "ui/calendar/calendar_view.h"
+#include "ui/home/home_colors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate kFirstDay(2000, 1, 1);
+const QDate kLastDay(2100, 12, 31);
+
+} // namespace
+
+HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_clock(clock)
+    , m_view(new CalendarView(kFirstDay, kLastDay, this)) {
+    setObjectName(QStringLiteral("homeCalendar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->addWidget(m_view);
+    m_view->setSelectedDayTest(
+        [this](const QDate& day) { return m_controller.isSelectedDay(day); });
+    installHooks();
+    HomeController* c = &m_controller;
+    connect(m_view, &CalendarView::daySelected, c, [c](const QDate& selected, const QDate& focused) {
+        c->daySelected(QDateTime(selected, QTime(0, 0)), QDateTime(focused, QTime(0, 0)));
+    });
+}
+
+void HomeCalendar::refresh() {
+    m_view->setToday(m_clock.now().date());
+    // Paging is the view's own; only a new focused day of the screen moves it.
+    const QDate focus = m_controller.focusedDay().date();
+    if (focus.isValid() && focus != m_appliedFocus) {
+        m_appliedFocus = focus;
+        m_view->setFocusedDay(focus);
+    }
+    m_view->update();
+}
+
+void HomeCalendar::installHooks() {
+    auto drawCell = [this](QPainter& painter, const QRectF& rect, const CalendarCell& cell,
+                           bool isToday, bool isSelected) {
+        const HomeColors colors = HomeColors::from(palette());
+        const homecalendar::CalendarCellLook look = homecalendar::cellLook(
+            cell.day, isToday, isSelected, m_controller.typeFilter(),
+            m_controller.datesWithEntries(), {}, colors.dark);
+        const QRectF box = rect.adjusted(homecalendar::kCellMargin, homecalendar::kCellMargin,
+                                         -homecalendar::kCellMargin, -homecalendar::kCellMargin);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (look.background || look.border) {
+            painter.setBrush(look.background ? QBrush(*look.background) : QBrush(Qt::NoBrush));
+            painter.setPen(look.border ? QPen(*look.border, homecalendar::kTodayBorderWidth)
+                                       : QPen(Qt::NoPen));
+            const double inset = look.border ? homecalendar::kTodayBorderWidth / 2.0 : 0.0;
+            painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset),
+                                    homecalendar::kCornerRadius, homecalendar::kCornerRadius);
+        }
+        QFont font = painter.font();
+        font.setBold(look.bold);
+        painter.setFont(font);
+        QColor text = look.textWhite ? QColor(Qt::white) : colors.text;
+        if (cell.isOutsideMonth || !cell.isEnabled)
+            text.setAlphaF(0.4f);
+        painter.setPen(text);
+        painter.drawText(box, Qt::AlignCenter, QString::number(cell.day.day()));
+        painter.restore();
+        return true;
+    };
+    m_view->setTodayHook([drawCell](QPainter& p, const QRectF& r, const CalendarCell& cell) {
+        return drawCell(p, r, cell, true, false);
+    });
+    m_view->setSelectedHook([drawCell](QPainter& p, const QRectF& r, const CalendarCell& cell) {
+        return drawCell(p, r, cell, cell.isToday, true);
+    });
+    m_view->setDefaultHook([drawCell](QPainter& p, const QRectF& r, const CalendarCell& cell) {
+        return drawCell(p, r, cell, false, false);
+    });
+    m_view->setMarkerHook([this](QPainter& painter, const QRectF& rect, const QDate& day) {
+        const QList<QColor> dots = homecalendar::markerDots(
+            day, m_controller.datesWithEntries(), m_controller.reminders());
+        if (dots.isEmpty())
+            return;
+        constexpr double size = homecalendar::kMarkerDotSize;
+        constexpr double gap = 2.0;
+        const double width = dots.size() * size + (dots.size() - 1) * gap;
+        double x = rect.center().x() - width / 2;
+        const double y = rect.center().y() - size / 2;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (const QColor& dot : dots) {
+            painter.setBrush(dot);
+            painter.drawEllipse(QRectF(x, y, size, size));
+            x += size + gap;
+        }
+        painter.restore();
+    });
+}

@@ -1,0 +1,158 @@
+#include "ui/home/home_title_bar.h"
+
+#include "ui/home/home_colors.h"
+#include "ui/home/home_icons.h"
+#include "ui/home/press_and_hold.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+using homeicons::Glyph;
+
+HomeTitleBar::HomeTitleBar(QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("homeTitleBar"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::AlternateBase);
+    setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
+
+    m_notebooks = makeButton(QStringLiteral("Virtual Notebooks"));
+    m_search = makeButton(QStringLiteral("Tap: Search • Hold: Deep Search"));
+    m_searchPress = new PressAndHold(*m_search);
+
+    m_title = new QLabel(QStringLiteral("Jotvale"), this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setAccessibleName(QStringLiteral("Search"));
+    m_searchField->setFrame(false);
+    m_searchField->setVisible(false);
+
+    m_saveNotebook = makeButton(QStringLiteral("Save as Virtual Notebook"));
+    m_closeSearch = makeButton(QStringLiteral("Close Search"));
+    m_savedUrls = makeButton(QStringLiteral("Saved URLs"));
+    m_clutter = makeButton(QStringLiteral("Show Cluttered Items"));
+    m_clearFilter = makeButton(QStringLiteral("Clear Filter & Show All"));
+    m_sync = makeButton(QStringLiteral("Sync with Server"));
+    m_more = makeButton(QStringLiteral("More Options"));
+
+    m_menu = new QMenu(this);
+    m_aboutAction = m_menu->addAction(QStringLiteral("App Info"));
+    m_aboutAction->setData(QStringLiteral("about"));
+    const std::pair<const char*, const char*> items[] = {{"trivia", "Daily Trivia"},
+                                                         {"wipe", "Wipe Data"},
+                                                         {"factory_reset", "Factory Reset"},
+                                                         {"logout", "Log Out"}};
+    for (const auto& [value, text] : items)
+        m_menu->addAction(QString::fromUtf8(text))->setData(QString::fromLatin1(value));
+    m_more->setMenu(m_menu);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+
+    layout->addWidget(m_notebooks);
+    layout->addWidget(m_search);
+    layout->addWidget(m_title, 1);
+    layout->addWidget(m_searchField, 1);
+    for (QToolButton* button :
+         {m_saveNotebook, m_closeSearch, m_savedUrls, m_clutter, m_clearFilter, m_sync, m_more})
+        layout->addWidget(button);
+
+    connect(m_notebooks, &QToolButton::clicked, this, &HomeTitleBar::notebooksPressed);
+    connect(m_searchPress, &PressAndHold::tapped, this, &HomeTitleBar::searchTapped);
+    connect(m_searchPress, &PressAndHold::held, this, &HomeTitleBar::searchHeld);
+    connect(m_searchField, &QLineEdit::textEdited, this, &HomeTitleBar::searchTextEdited);
+    connect(m_saveNotebook, &QToolButton::clicked, this, &HomeTitleBar::saveNotebookPressed);
+    connect(m_closeSearch, &QToolButton::clicked, this, &HomeTitleBar::closeSearchPressed);
+    connect(m_savedUrls, &QToolButton::clicked, this, &HomeTitleBar::savedUrlsPressed);
+    connect(m_clutter, &QToolButton::clicked, this, &HomeTitleBar::clutterPressed);
+    connect(m_clearFilter, &QToolButton::clicked, this, &HomeTitleBar::clearFilterPressed);
+    connect(m_sync, &QToolButton::clicked, this, &HomeTitleBar::syncPressed);
+    connect(m_menu, &QMenu::triggered, this,
+            [this](QAction* action) { emit menuItemChosen(action->data().toString()); });
+    showState(m_state);
+}
+
+QToolButton* HomeTitleBar::makeButton(const QString& tooltip) {
+    auto* button = new QToolButton(this);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(22, 22));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void HomeTitleBar::showState(const State& state) {
+    const bool searchJustOpened = state.isSearching && !m_state.isSearching;
+    m_state = state;
+    const bool searching = state.isSearching;
+    m_search->setVisible(!searching);
+    m_title->setVisible(!searching);
+    m_searchField->setVisible(searching);
+    m_saveNotebook->setVisible(searching);
+    m_closeSearch->setVisible(searching);
+    for (QToolButton* button : {m_savedUrls, m_clutter, m_clearFilter, m_sync, m_more})
+        button->setVisible(!searching);
+
+    const QString clutterTip = state.showCluttered ? QStringLiteral("Hide Cluttered Items")
+                                                   : QStringLiteral("Show Cluttered Items");
+    m_clutter->setToolTip(clutterTip);
+    m_clutter->setAccessibleName(clutterTip);
+    m_searchField->setPlaceholderText(state.isDeepSearch
+                                          ? QStringLiteral("Deep Search (incl. hidden)...")
+                                          : QStringLiteral("Search..."));
+    m_aboutAction->setText(state.appVersionLabel.isEmpty()
+                               ? QStringLiteral("App Info")
+                               : QStringLiteral("App Info (%1)").arg(state.appVersionLabel));
+    paintIcons();
+    if (searchJustOpened)
+        m_searchField->setFocus(Qt::OtherFocusReason);
+}
+
+void HomeTitleBar::setSearchFieldText(const QString& text) {
+    if (m_searchField->text() != text)
+        m_searchField->setText(text);
+}
+
+void HomeTitleBar::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintIcons();
+}
+
+void HomeTitleBar::paintIcons() {
+    const HomeColors colors = HomeColors::from(palette());
+    m_notebooks->setIcon(homeicons::icon(Glyph::Book, colors.text, 22));
+    m_search->setIcon(homeicons::icon(Glyph::Search, colors.text, 22));
+    m_saveNotebook->setIcon(homeicons::icon(Glyph::Save, colors.text, 22));
+    m_closeSearch->setIcon(homeicons::icon(Glyph::Close, colors.text, 22));
+    m_savedUrls->setIcon(homeicons::icon(Glyph::Link, colors.text, 22));
+    m_clutter->setIcon(
+        homeicons::icon(m_state.showCluttered ? Glyph::Eye : Glyph::EyeOff, colors.text, 22));
+    m_clearFilter->setIcon(homeicons::icon(Glyph::Today, colors.text, 22));
+    m_sync->setIcon(homeicons::icon(Glyph::Sync, colors.text, 22));
+    m_more->setIcon(homeicons::icon(Glyph::MoreDots, colors.text, 22));
+
+    // A deep search is written, and hinted, in red.
+    QPalette fieldPalette = palette();
+    if (m_state.isDeepSearch) {
+        QColor hint = colors.redAccent;
+        hint.setAlphaF(0.5f);
+        fieldPalette.setColor(QPalette::Text, colors.redAccent);
+        fieldPalette.setColor(QPalette::PlaceholderText, hint);
+    }
+    m_searchField->setPalette(fieldPalette);
+}

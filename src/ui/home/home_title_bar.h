@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class PressAndHold;
+
+// The home screen's title bar: the notebooks and search buttons on the left, the title or the
+// search field in the middle, and the buttons of the right side, which change while a search is
+// open. It only shows state and reports presses.
+class HomeTitleBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit HomeTitleBar(QWidget* parent = nullptr);
+
+    struct State {
+        bool isSearching = false;
+        bool isDeepSearch = false;
+        bool showCluttered = false;
+        QString appVersionLabel;
+    };
+    void showState(const State& state);
+    // Sets the search field's text without reporting it as typed.
+    void setSearchFieldText(const QString& text);
+
+    QLineEdit& searchField() const { return *m_searchField; }
+    QToolButton& notebooksButton() const { return *m_notebooks; }
+    QToolButton& searchButton() const { return *m_search; }
+    QToolButton& saveNotebookButton() const { return *m_saveNotebook; }
+    QToolButton& closeSearchButton() const { return *m_closeSearch; }
+    QToolButton& savedUrlsButton() const { return *m_savedUrls; }
+    QToolButton& clutterButton() const { return *m_clutter; }
+    QToolButton& clearFilterButton() const { return *m_clearFilter; }
+    QToolButton& syncButton() const { return *m_sync; }
+    QToolButton& moreButton() const { return *m_more; }
+    QMenu& moreMenu() const { return *m_menu; }
+    QLabel& title() const { return *m_title; }
+
+signals:
+    void notebooksPressed();
+    void searchTapped();
+    void searchHeld();
+    void searchTextEdited(const QString& text);
+    void saveNotebookPressed();
+    void closeSearchPressed();
+    void savedUrlsPressed();
+    void clutterPressed();
+    void clearFilterPressed();
+    void syncPressed();
+    // One of the "More Options" items: "about", "trivia", "wipe", "factory_reset", "logout".
+    void menuItemChosen(const QString& value);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QToolButton* makeButton(const QString& tooltip);
+    void paintIcons();
+
+    State m_state;
+    QToolButton* m_notebooks;
+    QToolButton* m_search;
+    PressAndHold* m_searchPress;
+    QLabel* m_title;
+    QLineEdit* m_searchField;
+    QToolButton* m_saveNotebook;
+    QToolButton* m_closeSearch;
+    QToolButton* m_savedUrls;
+    QToolButton* m_clutter;
+    QToolButton* m_clearFilter;
+    QToolButton* m_sync;
+    QToolButton* m_more;
+    QMenu* m_menu;
+    QAction* m_aboutAction;
+};

@@ -1,0 +1,290 @@
+#include "ui/home/journal_home_screen.h"
+
+#include "home/home_controller.h"
+#include "platform/app_info.h"
+#include "platform/clock.h"
+#include "platform/preferences_store.h"
+#include "sync/journal_service.h"
+#include "ui/brief_messages.h"
+#include "ui/editor_screen/editor_screen.h"
+#include "ui/home/breadcrumb_header.h"
+#include "ui/home/choice_dialog.h"
+#include "ui/home/entry_list_model.h"
+#include "ui/home/entry_list_view.h"
+#include "ui/home/home_bottom_bar.h"
+#include "ui/home/home_calendar.h"
+#include "ui/home/home_empty_state.h"
+#include "ui/home/home_title_bar.h"
+#include "ui/home/reminders_placeholder.h"
+#include "ui/navigator.h"
+#include "ui/system_clipboard.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+HomeServices homeServicesFrom(const HomeScreenContext& context, Clipboard& clipboard) {
+    const ServerAccess& server = context.journalService.server();
+    return HomeServices{context.cQ,
+                        context.db,
+                        context.journalService,
+                        context.notificationService,
+                        *server.preferences,
+                        clipboard,
+                        *server.clock,
+                        *server.appInfo,
+                        server.serverBaseUrl};
+}
+
+BriefTone toneOf(BriefKind kind) {
+    switch (kind) {
+    case BriefKind::Error:
+        return BriefTone::Error;
+    case BriefKind::Success:
+        return BriefTone::Success;
+    case BriefKind::Plain:
+        break;
+    }
+    return BriefTone::Plain;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+} // namespace
+
+JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(std::move(context)) {
+    setObjectName(QStringLiteral("JournalHomeScreen"));
+    setAccessibleName(QStringLiteral("Journal"));
+    Clipboard* clipboard = m_context.clipboard;
+    if (!clipboard) {
+        m_ownClipboard = std::make_unique<SystemClipboard>();
+        clipboard = m_ownClipboard.get();
+    }
+    m_controller = new HomeController(homeServicesFrom(m_context, *clipboard), *this, this);
+    const Clock& clock = *m_context.journalService.server().clock;
+
+    m_titleBar = new HomeTitleBar(this);
+    m_calendar = new HomeCalendar(*m_controller, clock, this);
+    m_breadcrumbs = new BreadcrumbHeader(*m_controller, clock, this);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(240);
+    auto* progressPage = new QWidget(this);
+    auto* progressLayout = new QVBoxLayout(progressPage);
+    progressLayout->addWidget(m_progress, 0, Qt::AlignCenter);
+    m_list = new EntryListView([&clock] { return clock.now(); }, this);
+    m_emptyState = new HomeEmptyState(this);
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(progressPage);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_emptyState);
+    m_bottomBar = new HomeBottomBar(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_calendar);
+    layout->addWidget(m_breadcrumbs);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(divider(this));
+    layout->addWidget(m_bottomBar);
+
+    connectControls();
+    redraw();
+}
+
+JournalHomeScreen::~JournalHomeScreen() {
+    m_controller->close();
+}
+
+void JournalHomeScreen::open() {
+    m_wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    m_controller->open();
+}
+
+void JournalHomeScreen::connectControls() {
+    HomeController* c = m_controller;
+    connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
+    connect(c, &HomeController::searchFieldTextRequested, m_titleBar,
+            &HomeTitleBar::setSearchFieldText);
+
+    connect(m_titleBar, &HomeTitleBar::searchTapped, c, &HomeController::startSearch);
+    connect(m_titleBar, &HomeTitleBar::searchHeld, c, &HomeController::startDeepSearch);
+    connect(m_titleBar, &HomeTitleBar::searchTextEdited, c,
+            [c](const QString& text) { c->searchTextChanged(text); });
+    connect(m_titleBar, &HomeTitleBar::closeSearchPressed, c, [c] { c->closeSearch(); });
+    connect(m_titleBar, &HomeTitleBar::clutterPressed, c, [c] { c->toggleCluttered(); });
+    connect(m_titleBar, &HomeTitleBar::clearFilterPressed, c,
+            [c] { c->clearFilterAndShowAll(); });
+    connect(m_titleBar, &HomeTitleBar::syncPressed, c, [c] { c->_manualSync(); });
+    connect(m_titleBar, &HomeTitleBar::menuItemChosen, this, &JournalHomeScreen::onMenuItem);
+    const auto notYet = [this] {
+        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+    };
+    connect(m_titleBar, &HomeTitleBar::notebooksPressed, this, notYet);
+    connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, this, notYet);
+    connect(m_titleBar, &HomeTitleBar::saveNotebookPressed, this, notYet);
+
+    connect(m_bottomBar, &HomeBottomBar::journalPressed, c, [c] { c->pressJournal(); });
+    connect(m_bottomBar, &HomeBottomBar::tasksPressed, c, [c] { c->pressTasks(); });
+    connect(m_bottomBar, &HomeBottomBar::remindersPressed, c, [c] { c->pressReminders(); });
+
+    connect(m_list, &EntryListView::cardAction, this,
+            &JournalHomeScreen::onCardAction);
+    connect(m_list, &EntryListView::cardLongPressed, c,
+            [c](const HomeEntry& entry) { c->_loadChildLinks(entry); });
+    connect(m_breadcrumbs, &BreadcrumbHeader::anchorAction, this,
+            &JournalHomeScreen::onCardAction);
+
+    // Coming back to the foreground refreshes the screen and syncs.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                const bool active = state == Qt::ApplicationActive;
+                if (active && !m_wasActive)
+                    m_controller->_handleAppResume();
+                m_wasActive = active;
+            });
+}
+
+void JournalHomeScreen::onCardAction(CardAction action, const HomeEntry& entry) {
+    HomeController* c = m_controller;
+    switch (action) {
+    case CardAction::Open:
+        c->openEntry(entry);
+        break;
+    case CardAction::Pin:
+        c->togglePin(entry);
+        break;
+    case CardAction::CopyLink:
+        c->copyLink(entry);
+        break;
+    case CardAction::ToggleClutter:
+        c->toggleClutteredFlag(entry);
+        break;
+    case CardAction::Delete:
+        c->_attemptHideEntry(entry);
+        break;
+    case CardAction::None:
+        break;
+    }
+}
+
+void JournalHomeScreen::onMenuItem(const QString& value) {
+    if (value == QStringLiteral("logout")) {
+        m_controller->_logout();
+    } else if (value == QStringLiteral("about")) {
+        const QString version = m_context.journalService.server().appInfo->versionText();
+        QMessageBox::about(this, QStringLiteral("Jotvale"),
+                           QStringLiteral("Jotvale\nv%1").arg(version));
+    } else {
+        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+    }
+}
+
+void JournalHomeScreen::redraw() {
+    const HomeController& c = *m_controller;
+    const bool drilling = !c.breadcrumbTrail().isEmpty();
+    m_titleBar->showState({c.isSearching(), c.isDeepSearch(), c.showCluttered(),
+                           c.appVersionLabel()});
+    m_calendar->setVisible(!c.isSearching() && !drilling);
+    if (m_calendar->isVisibleTo(this))
+        m_calendar->refresh();
+    m_breadcrumbs->setVisible(drilling);
+    if (drilling)
+        m_breadcrumbs->refresh();
+    m_bottomBar->showState(c.typeFilter(), c.hasOverdueTasks());
+
+    if (c.isLoading()) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    // The model shares the entries' storage; a new load brings a new list.
+    if (c.entries().constData() != m_list->entryModel().entriesData() ||
+        c.entries().size() != m_list->entryModel().rowCount())
+        m_list->entryModel().setEntries(c.entries());
+    else
+        m_list->viewport()->update();
+    if (c.entries().isEmpty()) {
+        m_emptyState->showFor(c.isSearching());
+        m_body->setCurrentWidget(m_emptyState);
+    } else {
+        m_body->setCurrentWidget(m_list);
+    }
+}
+
+QWidget* JournalHomeScreen::bodyShown() const {
+    return m_body->currentWidget();
+}
+
+QCoro::Task<std::optional<int>> JournalHomeScreen::askChoice(ChoiceQuestion question) {
+    return askWithChoiceDialog(this, std::move(question));
+}
+
+QCoro::Task<QVariant> JournalHomeScreen::openEditor(EditorRequest request) {
+    EditorScreenParameters parameters{request.entryId, request.content, request.date,
+                                      request.entryType, request.assignedTo};
+    EditorScreenServices editorServices{m_context.journalService, m_context.cQ,
+                                        m_context.navigator, m_context.briefMessages};
+    auto* editor = new EditorScreen(std::move(parameters), editorServices);
+    return m_context.navigator.push(editor);
+}
+
+QCoro::Task<QVariant> JournalHomeScreen::openReminders(std::optional<QString> entryId,
+                                                       std::optional<QDate> selectedDay,
+                                                       bool animated) {
+    Q_UNUSED(animated) // the navigator shows screens without a transition
+    auto* screen = new RemindersPlaceholder(m_context.navigator, std::move(entryId), selectedDay);
+    return m_context.navigator.push(screen);
+}
+
+void JournalHomeScreen::showLogin() {
+    if (m_context.makeLoginScreen)
+        m_context.navigator.replaceAll(m_context.makeLoginScreen());
+}
+
+void JournalHomeScreen::showBrief(const QString& text, BriefKind kind, int durationMs) {
+    m_context.briefMessages.showMessage(text, toneOf(kind), durationMs);
+}
+
+void JournalHomeScreen::clearBriefs() {
+    m_context.briefMessages.hide();
+}
+
+bool JournalHomeScreen::handleBack() {
+    return m_controller->goBackOneLevel();
+}
+
+void JournalHomeScreen::keyPressEvent(QKeyEvent* event) {
+    const bool back = event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape ||
+                      (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    if (back && handleBack()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void JournalHomeScreen::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton && handleBack()) {
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

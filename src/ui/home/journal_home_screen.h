@@ -1,0 +1,102 @@
+#pragma once
+
+#include "home/home_entry.h"
+#include "home/home_interactions.h"
+#include "ui/home/entry_card_painter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class BreadcrumbHeader;
+class BriefMessages;
+class Clipboard;
+class EntryListView;
+class HomeBottomBar;
+class HomeCalendar;
+class HomeController;
+class HomeEmptyState;
+class HomeTitleBar;
+class Navigator;
+class QProgressBar;
+class QStackedWidget;
+class AppDatabase;
+class CQuery;
+class JournalService;
+class NotificationService;
+
+// What the home screen is made with; everything outlives the screen.
+// The preferences, clock, version and server address come from the journal service's server access.
+struct HomeScreenContext {
+    CQuery& cQ;
+    AppDatabase& db;
+    JournalService& journalService;
+    NotificationService& notificationService;
+    Navigator& navigator;
+    BriefMessages& briefMessages;
+    // Makes the login screen that replaces this one after logging out.
+    std::function<QWidget*()> makeLoginScreen;
+    // The system clipboard unless a test hands in another.
+    Clipboard* clipboard = nullptr;
+};
+
+// The main screen: title bar with search, the calendar, the list of entry cards (or a drill-down
+// through linked entries) and the bottom bar. HomeController holds the state and does the work;
+// this widget draws the state and answers the controller's questions with dialogs and screens.
+class JournalHomeScreen : public QWidget, public HomeInteractions {
+    Q_OBJECT
+public:
+    explicit JournalHomeScreen(HomeScreenContext context, QWidget* parent = nullptr);
+    ~JournalHomeScreen() override;
+
+    // Starts the screen's work: loads, sync, notification taps. Separate from construction so
+    // that tests can wire things first.
+    void open();
+
+    HomeController& controller() const { return *m_controller; }
+    HomeTitleBar& titleBar() const { return *m_titleBar; }
+    HomeBottomBar& bottomBar() const { return *m_bottomBar; }
+    EntryListView& listView() const { return *m_list; }
+    HomeEmptyState& emptyState() const { return *m_emptyState; }
+    HomeCalendar& calendar() const { return *m_calendar; }
+    BreadcrumbHeader& breadcrumbHeader() const { return *m_breadcrumbs; }
+    QProgressBar& progress() const { return *m_progress; }
+    // The part of the body on show: the progress bar, the list or the empty state.
+    QWidget* bodyShown() const;
+
+    // HomeInteractions
+    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override;
+    QCoro::Task<QVariant> openEditor(EditorRequest request) override;
+    QCoro::Task<QVariant> openReminders(std::optional<QString> entryId,
+                                        std::optional<QDate> selectedDay, bool animated) override;
+    void showLogin() override;
+    void showBrief(const QString& text, BriefKind kind, int durationMs) override;
+    void clearBriefs() override;
+
+    // "Back": one level up while a drill-down is open; false when the screen has nothing to undo.
+    bool handleBack();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void redraw();
+    void connectControls();
+    void onCardAction(CardAction action, const HomeEntry& entry);
+    void onMenuItem(const QString& value);
+
+    HomeScreenContext m_context;
+    std::unique_ptr<Clipboard> m_ownClipboard;
+    HomeController* m_controller;
+    HomeTitleBar* m_titleBar;
+    HomeCalendar* m_calendar;
+    BreadcrumbHeader* m_breadcrumbs;
+    QStackedWidget* m_body;
+    QProgressBar* m_progress;
+    EntryListView* m_list;
+    HomeEmptyState* m_emptyState;
+    HomeBottomBar* m_bottomBar;
+    bool m_wasActive = true;
+};

@@ -1,0 +1,127 @@
+#include "ui/home/home_screen_fixture.h"
+
+#include "store/schema.h"
+#include "support/run_task.h"
+#include "ui/home/choice_dialog.h"
+#include "ui/home/entry_list_view.h"
+#include "ui/placeholder_screen.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+HomeScreenTest::HomeScreenTest()
+    : clock(std::make_shared<SettableClock>(
+          QDateTime(QDate(2025, 3, 10), QTime(9, 0), QTimeZone("Europe/Berlin")),
+          "Europe/Berlin"))
+    , preferences(std::make_shared<SettingsPreferencesStore>()) {
+    notifications = std::make_unique<NotificationService>(notifier, tray, *clock);
+    ServerAccess access;
+    access.preferences = preferences;
+    access.http = std::make_shared<NetworkHttpClient>();
+    access.clock = clock;
+    access.appInfo = std::make_shared<StaticAppInfo>();
+    access.serverBaseUrl = server.baseUrl();
+    journal = std::make_unique<JournalService>(database.query(), std::move(access));
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    brief = new BriefMessages(&window);
+    window.resize(900, 900);
+}
+
+HomeScreenTest::~HomeScreenTest() {
+    // Dialogs left open by a failed test go before the screen they belong to.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<ChoiceDialog*>(top))
+            delete top;
+}
+
+void HomeScreenTest::seed(const QStringList& statements) {
+    testsupport::runTask(database.query().genQuery());
+    if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
+        database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
+    database.prepareFile(statements);
+}
+
+QString HomeScreenTest::entryRow(const QString& id, const QString& content, const QString& date,
+                                 int type, const QString& rule, const QString& flags) {
+    QString quoted = content;
+    quoted.replace("'", "''");
+    return QStringLiteral("INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, "
+                          "ENTRY_TYPE, RECURRENCE_RULE, SYNC_FLAGS, ISHIDDEN, ISDELETED, "
+                          "IS_PINNED) VALUES ('%1', '%2', '%3', %4, '%5', '%6', 0, 0, 0)")
+        .arg(id, quoted, date)
+        .arg(type)
+        .arg(rule, flags);
+}
+
+JournalHomeScreen& HomeScreenTest::openScreen() {
+    if (!database.columnsOf("JOURNAL_ENTRIES").contains("ENTRYID"))
+        seed({});
+    screen = new JournalHomeScreen({database.query(), database.database(), *journal,
+                                    *notifications, *navigator, *brief,
+                                    [] { return new PlaceholderScreen("LoginScreen"); },
+                                    &clipboard});
+    screen->controller().setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    navigator->replaceAll(screen);
+    window.show();
+    screen->open();
+    settle();
+    return *screen;
+}
+
+void HomeScreenTest::settle() {
+    // The opening runs several loads one after another; wait until the last has landed.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(waitUntil([this] { return !screen->controller().isLoading(); }));
+        QTest::qWait(30);
+    }
+}
+
+void HomeScreenTest::clickCard(int row, CardAction action) {
+    EntryListView& list = screen->listView();
+    list.scrollTo(list.model()->index(row, 0));
+    const CardGeometry g = list.geometryOf(row);
+    QRect target;
+    switch (action) {
+    case CardAction::Pin:
+        target = g.pinButton;
+        break;
+    case CardAction::CopyLink:
+        target = g.linkButton;
+        break;
+    case CardAction::ToggleClutter:
+        target = g.clutterButton;
+        break;
+    case CardAction::Delete:
+        target = g.deleteButton;
+        break;
+    default:
+        target = g.preview;
+        break;
+    }
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, target.center());
+}
+
+ChoiceDialog* HomeScreenTest::waitForDialog() {
+    ChoiceDialog* found = nullptr;
+    waitUntil([&found] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<ChoiceDialog*>(top); dialog && dialog->isVisible())
+                found = dialog;
+        return found != nullptr;
+    });
+    return found;
+}
+
+void HomeScreenTest::answerDialog(ChoiceDialog* dialog, const QString& buttonLabel) {
+    ASSERT_NE(dialog, nullptr);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == buttonLabel) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    FAIL() << "no button " << buttonLabel.toStdString();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "home/home_controller.h"
+#include "platform/app_info.h"
+#include "platform/clipboard.h"
+#include "platform/settings_preferences_store.h"
+#include "platform/http_client.h"
+#include "reminders/notification_service.h"
+#include "reminders/notifier_doubles.h"
+#include "support/console_capture.h"
+#include "support/database_fixture.h"
+#include "support/loopback_http_server.h"
+#include "support/settable_clock.h"
+#include "support/temp_folders.h"
+#include "sync/journal_service.h"
+#include "ui/brief_messages.h"
+#include "ui/home/entry_card_painter.h"
+#include "ui/home/journal_home_screen.h"
+#include "ui/navigator.h"
+
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+class ChoiceDialog;
+
+struct MemoryClipboard final : Clipboard {
+    std::optional<QString> plainText() const override { return text; }
+    void setPlainText(const QString& value) override { text = value; }
+    std::optional<QString> text;
+};
+
+struct StaticAppInfo final : AppInfo {
+    QString versionText() const override { return QStringLiteral("1.4.2"); }
+    QString deviceName() const override { return QStringLiteral("TEST-PC"); }
+};
+
+// The home screen in a window over a real database file, with real preferences in a temporary
+// folder, a loopback server, fake desktop notifications, a clipboard in memory and a clock at
+// 2025-03-10 09:00 in Berlin.
+class HomeScreenTest : public ::testing::Test {
+protected:
+    HomeScreenTest();
+    ~HomeScreenTest() override;
+
+    // Creates the schema through the program, then runs `statements` on a separate connection.
+    void seed(const QStringList& statements);
+    // An INSERT of one visible entry.
+    static QString entryRow(const QString& id, const QString& content, const QString& date,
+                            int type = 0, const QString& rule = QStringLiteral("NONE"),
+                            const QString& flags = QStringLiteral("000000000000000"));
+
+    // Builds the screen, shows it as the navigator's first screen and waits for its first list.
+    JournalHomeScreen& openScreen();
+    // Waits until the list is loaded and nothing is pending.
+    void settle();
+
+    // Clicks `action`'s place on the card in list row `row`.
+    void clickCard(int row, CardAction action);
+    // The question dialog that is open, waited for.
+    ChoiceDialog* waitForDialog();
+    void answerDialog(ChoiceDialog* dialog, const QString& buttonLabel);
+    QStringList column(const QString& sql) const { return database.column(sql); }
+
+    TempSettingsScope settingsScope;
+    DatabaseFixture database;
+    LoopbackHttpServer server;
+    std::shared_ptr<SettableClock> clock;
+    std::shared_ptr<SettingsPreferencesStore> preferences;
+    RecordingNotifier notifier;
+    RecordingTray tray;
+    std::unique_ptr<NotificationService> notifications;
+    std::unique_ptr<JournalService> journal;
+    MemoryClipboard clipboard;
+    ConsoleCapture console;
+    QWidget window;
+    Navigator* navigator = nullptr;
+    BriefMessages* brief = nullptr;
+    JournalHomeScreen* screen = nullptr;
+};
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
