@@ -1,0 +1,41 @@
+#include "home/home_entry.h"
+
+#include "store/encodings.h"
+
+namespace {
+
+// A stored integer column; 0 when the text is not a whole number.
+int integerOrZero(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+HomeEntry homeEntryFromRow(const QStringList& row) {
+    const auto at = [&row](qsizetype column) { return row.value(column); };
+    HomeEntry entry;
+    entry.id = at(0);
+    entry.content = at(1);
+    entry.date = encodings::entryMapDate(at(2));
+    entry.type = integerOrZero(at(3));
+    entry.recurrence = at(4);
+    entry.assignedTo = at(5);
+    entry.parentEntryId = at(6);
+    entry.syncFlags = at(7);
+    entry.isPinned = integerOrZero(at(8));
+    return entry;
+}
+
+QDateTime readEntryDate(const QString& date) {
+    QString iso = date;
+    const qsizetype space = iso.indexOf(QLatin1Char(' '));
+    if (space >= 0)
+        iso[space] = QLatin1Char('T');
+    const QDateTime moment = QDateTime::fromString(iso, Qt::ISODate);
+    if (moment.isValid())
+        return moment;
+    const QDate day = QDate::fromString(iso, Qt::ISODate);
+    return day.isValid() ? day.startOfDay() : QDateTime();
+}

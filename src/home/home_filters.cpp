@@ -1,0 +1,68 @@
+#include "home/home_filters.h"
+
+#include "home/home_entry.h"
+
+namespace homequery {
+
+namespace {
+
+// Built on first use: the column list is itself a namespace-scope constant of another file.
+const QString& selectEntries() {
+    static const QString sql =
+        QStringLiteral("SELECT ") + kHomeEntryColumns + QStringLiteral(" FROM JOURNAL_ENTRIES");
+    return sql;
+}
+
+const QString kNewestFirst =
+    QStringLiteral(" ORDER BY IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC");
+
+} // namespace
+
+QString boundForm(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day) {
+    ComposedQuery query;
+    query.sql = selectEntries() + QStringLiteral(" WHERE 1=1");
+    if (!filters.isDeepSearch)
+        query.sql += QStringLiteral(" AND ISHIDDEN = 0");
+    if (!filters.showCluttered && !filters.isSearching)
+        query.sql += QStringLiteral(" AND (SUBSTR(SYNC_FLAGS, 1, 1) = '0' OR SYNC_FLAGS IS NULL)");
+
+    if (filters.typeFilter == QLatin1String("Journal"))
+        query.sql += QStringLiteral(" AND ENTRY_TYPE = 0");
+    else if (filters.typeFilter == QLatin1String("Tasks"))
+        query.sql += QStringLiteral(" AND ENTRY_TYPE = 1");
+    else
+        query.sql += QStringLiteral(" AND ENTRY_TYPE IN (0, 1)");
+
+    if (filters.isSearching && !filters.searchText.isEmpty()) {
+        // The text as typed: "%" and "_" in it act as wildcards, and rich text is matched in its
+        // stored JSON form.
+        query.sql += QStringLiteral(" AND ENTRYCONTENT LIKE ?");
+        query.params.append(QLatin1Char('%') + filters.searchText + QLatin1Char('%'));
+    } else if (filters.selectedDay) {
+        // Elapsed time, so on a day with a daylight-saving change the end is an hour off the
+        // next midnight.
+        QDateTime start = day;
+        start.setTime(QTime(0, 0));
+        query.sql += QStringLiteral(" AND ENTRYDATE >= ? AND ENTRYDATE < ?");
+        query.params << boundForm(start) << boundForm(start.addSecs(86400));
+    }
+    query.sql += kNewestFirst;
+    return query;
+}
+
+ComposedQuery composeChildLinksQuery(const QStringList& ids) {
+    ComposedQuery query;
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("?"), ids.size());
+    query.sql = selectEntries() + QStringLiteral(" WHERE ENTRYID IN (") +
+                placeholders.join(QLatin1Char(',')) + QStringLiteral(") AND ISDELETED = 0") +
+                kNewestFirst;
+    query.params = ids;
+    return query;
+}
+
+} // namespace homequery
