@@ -1,0 +1,132 @@
+// One full repaint of the home calendar's month grid with a year of entries and 1,000 reminders
+// loaded the way the home screen loads them. Target: under 16 ms.
+#include "home/home_controller.h"
+#include "home/home_interactions.h"
+#include "platform/app_info.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/desktop_notifier.h"
+#include "platform/settings_preferences_store.h"
+#include "platform/tray_icon.h"
+#include "reminders/notification_service.h"
+#include "support/database_fixture.h"
+#include "support/run_task.h"
+#include "support/temp_folders.h"
+#include "sync/journal_service.h"
+#include "ui/calendar/calendar_view.h"
+#include "ui/home/home_calendar.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct QuietNotifier final : DesktopNotifier {
+    void setup(const QString&, NotificationShortcutPolicy) override {}
+};
+struct QuietTray final : TrayIcon {
+    void setIcon(const QString&) override {}
+    void addListener(TrayListener*) override {}
+};
+struct NoClipboard final : Clipboard {
+    std::optional<QString> plainText() const override { return std::nullopt; }
+    void setPlainText(const QString&) override {}
+};
+struct NoInteractions final : HomeInteractions {
+    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion) override { co_return std::nullopt; }
+    QCoro::Task<QVariant> openEditor(EditorRequest) override { co_return QVariant(); }
+    QCoro::Task<QVariant> openReminders(std::optional<QString>, std::optional<QDate>,
+                                        bool) override {
+        co_return QVariant();
+    }
+    void showLogin() override {}
+    void showBrief(const QString&, BriefKind, int) override {}
+    void clearBriefs() override {}
+};
+
+// A year of entries (three a day, every kind) and 1,000 reminders over every rule.
+QStringList seedStatements() {
+    QStringList statements;
+    QStringList rows;
+    const QDate first(2025, 1, 1);
+    for (int day = 0; day < 365; ++day)
+        for (int k = 0; k < 3; ++k)
+            rows << QStringLiteral("('%1', 'entry', '%2 0%3:00:00', %4, %5, 'NONE', 0)")
+                        .arg(QString::number(1700000000000000LL + day * 3 + k),
+                             first.addDays(day).toString(Qt::ISODate))
+                        .arg(k + 7)
+                        .arg(k == 2 ? 1 : 0)
+                        .arg(day % 17 == 0 ? 1 : 0);
+    statements << "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, "
+                  "ISHIDDEN, RECURRENCE_RULE, ISDELETED) VALUES " +
+                      rows.join(',');
+    const QStringList rules = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY", "ONCE", "WEEKDAYS",
+                               "MONTHLY_NTH"};
+    rows.clear();
+    for (int i = 0; i < 1000; ++i) {
+        const QString rule = rules.at(i % rules.size());
+        rows << QStringLiteral("('r%1', 'Reminder %1', '', 9, 0, '%2', 2024, %3, %4, '%5', %6, "
+                               "%7, %8, 0)")
+                    .arg(i)
+                    .arg(rule)
+                    .arg(1 + i % 12)
+                    .arg(i % 29)
+                    .arg(rule == "MONTHLY" ? QStringLiteral("1,15,0") : QStringLiteral("2,5"))
+                    .arg(i % 2)
+                    .arg(i % 9 == 0 ? 0 : 1)
+                    .arg(i % 4 == 0 ? 0 : 1);
+    }
+    statements << "INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, HOUR, MINUTE, "
+                  "RECURRENCE_RULE, TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, "
+                  "SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE, ISDELETED) VALUES " +
+                      rows.join(',');
+    return statements;
+}
+
+void BM_RepaintMonthGrid(benchmark::State& state) {
+    TempSettingsScope settings;
+    DatabaseFixture database;
+    testsupport::runTask(database.query().genQuery());
+    database.prepareFile(seedStatements());
+
+    SystemClock clock;
+    SystemAppInfo appInfo;
+    SettingsPreferencesStore preferences;
+    QuietNotifier notifier;
+    QuietTray tray;
+    NotificationService notifications(notifier, tray, clock);
+    JournalService journal(database.query());
+    NoClipboard clipboard;
+    NoInteractions interactions;
+    HomeController controller({database.query(), database.database(), journal, notifications,
+                               preferences, clipboard, clock, appInfo,
+                               QStringLiteral("https://example.test")},
+                              interactions);
+    testsupport::runTask(controller._loadActivePrompts());
+    testsupport::runTask(controller._loadDatesWithNotes());
+    testsupport::runTask(controller._updateFilterSelection(QStringLiteral("Journal")));
+    if (controller.reminders().size() != 1000 || controller.datesWithEntries().size() < 300)
+        throw std::runtime_error("the calendar's data did not load");
+
+    HomeCalendar calendar(controller, clock);
+    calendar.resize(900, 420);
+    calendar.show();
+    calendar.refresh();
+    calendar.view().setFocusedDay(QDate(2025, 5, 14));
+    QApplication::processEvents();
+    for (auto _ : state)
+        calendar.view().repaint();
+}
+BENCHMARK(BM_RepaintMonthGrid)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
