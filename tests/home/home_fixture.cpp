@@ -82,6 +82,20 @@ void HomeTest::insertReminders(const QList<ReminderRow>& rows) {
               values);
 }
 
+QString HomeTest::stored(const QString& id, const QString& columnName) const {
+    return database
+        .column(
+            QStringLiteral("SELECT IFNULL(%1, '<null>') FROM JOURNAL_ENTRIES WHERE ENTRYID = '%2'")
+                .arg(columnName, id))
+        .value(0, QStringLiteral("<no row>"));
+}
+
+HomeEntry HomeTest::entryOf(const QString& id) {
+    const QList<TextRow> rows = testsupport::runTask(database.query().arrayQuery(
+        "SELECT " + kHomeEntryColumns + " FROM JOURNAL_ENTRIES WHERE ENTRYID = ?", {id}));
+    return rows.isEmpty() ? HomeEntry{} : homeEntryFromRow(rows.first());
+}
+
 QStringList HomeTest::listedIds() const {
     QStringList ids;
     for (const HomeEntry& entry : controller->entries())

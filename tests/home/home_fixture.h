@@ -150,6 +150,10 @@ protected:
     void insert(const QList<EntryRow>& rows);
     void insertReminders(const QList<ReminderRow>& rows);
     QStringList column(const QString& sql) const { return database.column(sql); }
+    // One column of the entry `id`, read back through a separate connection.
+    QString stored(const QString& id, const QString& columnName) const;
+    // The entry `id` as the home list would hold it.
+    HomeEntry entryOf(const QString& id);
     // The ids of the listed entries, in list order.
     QStringList listedIds() const;
     // Lets background work (refreshes, syncs) run until the state has been quiet for a moment.
