@@ -8,10 +8,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
+#include <chrono>
 #include <optional>
 
 class AppDatabase;
@@ -35,6 +39,12 @@ struct HomeServices {
     const Clock& clock;
     const AppInfo& appInfo;
     QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
+};
+
+// The fixed waits of the home screen. Tests shorten them.
+struct HomeTimings {
+    std::chrono::milliseconds refreshDelay{50};      // before a dashboard refresh loads
+    std::chrono::milliseconds manualSyncSettle{500}; // after a manual sync, before its message
 };
 
 // The home screen without its widgets: its state, the loads that fill it from the database, the
@@ -67,8 +77,11 @@ public:
     const HomeFilters& filters() const { return m_filters; }
     bool isOpen() const { return !m_closed; }
 
-    // Marks the screen closed: every running operation stops at its next step.
+    // Marks the screen closed: every running operation stops at its next step, and notification
+    // taps are no longer heard.
     void close();
+
+    void setTimings(HomeTimings timings) { m_timings = timings; }
 
     // --- opening and lifecycle ---
     // The opening sequence: version, silent sync, no day selected, warm-up then refresh, and
@@ -134,11 +147,24 @@ signals:
     void searchFieldTextRequested(const QString& text);
 
 private:
+    using Guard = QPointer<HomeController>;
+    // The controller still exists and its screen still shows.
+    static bool alive(const Guard& self) { return self && !self->m_closed; }
+
     QString entryLinkPrefix() const;
+    // `day` on the local wall clock (the clock's zone).
+    QDateTime localDay(const QDateTime& day) const;
     QCoro::Task<> openNewEntry(int entryType);
+    // What the reminders screen closed with: a filter text, or anything else for a refresh.
+    QCoro::Task<> applyRemindersResult(QVariant result);
+    // The refresh and silent sync that follow every change made from a card, not waited for.
+    void refreshAndSyncInBackground();
+    QCoro::Task<> launchAfterFirstFrame(std::optional<QString> entryId, bool fromNotification);
 
     HomeServices m_services;
     HomeInteractions& m_interactions;
+    HomeTimings m_timings;
+    QMetaObject::Connection m_tapConnection;
 
     bool m_closed = false;
     bool m_isLoading = true;

@@ -163,8 +163,12 @@ TEST(CardClutterFlags, flipsTheFirstFlagAndKeepsFifteen) {
 }
 
 TEST(CardIds, trimmedIdMustBeNeitherEmptyNorNull) {
-    for (const auto& [id, valid] : {std::pair{"17", true}, {" 17 ", true}, {"", false},
-                                    {"  ", false}, {"null", false}, {" null ", false}}) {
+    for (const auto& [id, valid] : {std::pair{"17", true},
+                                    {" 17 ", true},
+                                    {"", false},
+                                    {"  ", false},
+                                    {"null", false},
+                                    {" null ", false}}) {
         HomeEntry entry;
         entry.id = id;
         EXPECT_EQ(cardrules::hasValidId(entry), valid) << id;

@@ -1,8 +1,8 @@
 #include "fake_notification_server.h"
-#include "notifier_doubles.h"
 #include "platform/freedesktop_notifier.h"
 #include "reminders/notification_service.h"
 #include "support/console_capture.h"
+#include "support/notifier_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 

@@ -1,6 +1,6 @@
-#include "notifier_doubles.h"
 #include "reminders/notification_service.h"
 #include "support/console_capture.h"
+#include "support/notifier_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 

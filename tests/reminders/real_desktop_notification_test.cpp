@@ -1,7 +1,7 @@
-#include "notifier_doubles.h"
 #include "platform/freedesktop_notifier.h"
 #include "reminders/notification_service.h"
 #include "support/console_capture.h"
+#include "support/notifier_doubles.h"
 #include "support/run_task.h"
 
 #include <QDBusConnection>

@@ -1,9 +1,9 @@
-#include "notifier_doubles.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_batches.h"
 #include "reminders/reminder_switch.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
+#include "support/notifier_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 

@@ -1,0 +1,537 @@
+#include "home/home_controller.h"
+
+#include "home/detached_task.h"
+#include "home/home_interactions.h"
+#include "platform/app_info.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/preferences_store.h"
+#include "reminders/notification_service.h"
+#include "store/app_database.h"
+#include "store/c_query.h"
+#include "store/encodings.h"
+#include "sync/journal_service.h"
+
+#include <QCoroTimer>
+#include <QTimeZone>
+
+namespace {
+
+const QString kReminderColumns[] = {
+    QStringLiteral("REMINDERID"),
+    QStringLiteral("TITLE"),
+    QStringLiteral("BODY"),
+    QStringLiteral("HOUR"),
+    QStringLiteral("MINUTE"),
+    QStringLiteral("RECURRENCE_RULE"),
+    QStringLiteral("TARGET_YEAR"),
+    QStringLiteral("TARGET_MONTH"),
+    QStringLiteral("TARGET_DAY"),
+    QStringLiteral("WEEKDAYS"),
+    QStringLiteral("SHIFT_TO_FRIDAY"),
+    QStringLiteral("SHOW_ON_CALENDAR"),
+    QStringLiteral("IS_ACTIVE"),
+};
+
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+// The reminder as the home screen holds it: the row's values, without the flag string.
+ReminderRecord homeReminderFromRow(const QStringList& row) {
+    QHash<QString, QString> byColumn;
+    for (qsizetype i = 0; i < std::ssize(kReminderColumns); ++i)
+        byColumn.insert(kReminderColumns[i], row.value(i));
+    ReminderRecord reminder = reminderFromRow(byColumn);
+    reminder.syncFlags.reset();
+    return reminder;
+}
+
+// Arms an active reminder again under the id parsed from its id text (0 when it is not a number).
+// The notification service lives for the whole process, so this may outlast the screen.
+QCoro::Task<> rearmReminder(NotificationService* service, ReminderRecord reminder) {
+    try {
+        bool ok = false;
+        const qint64 id = reminder.id.toLongLong(&ok);
+        auto request = service->scheduleRepeatingAlarm(
+            reminder.body.value_or(QString()), ok ? id : 0,
+            reminder.rule.value_or(QString()).toUpper(),
+            QTime(reminder.hour.value_or(0), reminder.minute.value_or(0)), reminder.title,
+            reminder.year, reminder.month, reminder.day);
+        co_await request;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));
+    }
+}
+
+bool isTrue(const QVariant& result) {
+    return result.typeId() == QMetaType::Bool && result.toBool();
+}
+
+} // namespace
+
+HomeController::HomeController(HomeServices services, HomeInteractions& interactions,
+                               QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_interactions(interactions)
+    , m_focusedDay(m_services.clock.now()) {}
+
+HomeController::~HomeController() {
+    close();
+}
+
+void HomeController::close() {
+    m_closed = true;
+    disconnect(m_tapConnection);
+}
+
+QString HomeController::entryLinkPrefix() const {
+    return m_services.serverBaseUrl + QStringLiteral("/entry/");
+}
+
+QDateTime HomeController::localDay(const QDateTime& day) const {
+    const QTimeZone zone = m_services.clock.localZone();
+    return zone.isValid() ? day.toTimeZone(zone) : day.toLocalTime();
+}
+
+QDateTime HomeController::dayForReload() const {
+    return m_filters.selectedDay.value_or(m_services.clock.now());
+}
+
+// --- opening and lifecycle ---
+
+void HomeController::open(std::optional<QString> launchEntryId, bool launchedByNotification) {
+    // Lifecycle events belong to the widget, which calls _handleAppResume on return to the
+    // foreground. The desktop has no application badge, so there is none to reset.
+    _loadAppVersion();
+    startDetached(_silentSync());
+    m_filters.selectedDay.reset();
+    emit changed();
+    startDetached(_initializeAndLoad());
+    m_tapConnection =
+        connect(&m_services.notificationService, &NotificationService::onNotificationTap, this,
+                [this](const QString& entryId) {
+                    if (!m_closed)
+                        startDetached(_handleNotificationPayload(entryId, true, false));
+                });
+    startDetached(launchAfterFirstFrame(std::move(launchEntryId), launchedByNotification));
+}
+
+QCoro::Task<> HomeController::launchAfterFirstFrame(std::optional<QString> entryId,
+                                                    bool fromNotification) {
+    const Guard self(this);
+    // One turn of the event loop stands in for the first drawn frame.
+    auto nextFrame = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await nextFrame;
+    if (!alive(self))
+        co_return;
+    co_await _handleNotificationPayload(std::move(entryId), fromNotification, true);
+}
+
+void HomeController::_loadAppVersion() {
+    m_appVersionLabel = QStringLiteral("v") + m_services.appInfo.versionText();
+    emit changed();
+}
+
+QCoro::Task<> HomeController::_initializeAndLoad() {
+    const Guard self(this);
+    try {
+        // Opens the database before the first real query.
+        auto warmUp = m_services.db.customSelect(QStringLiteral("SELECT 1"));
+        co_await warmUp;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Database background warm-up notice: ") +
+                           errorText(error));
+    }
+    if (alive(self))
+        startDetached(_refreshDashboard());
+}
+
+QCoro::Task<> HomeController::_handleAppResume() {
+    // No application badge to reset on this desktop.
+    startDetached(_initializeAndLoad());
+    startDetached(_silentSync());
+    co_return;
+}
+
+QCoro::Task<> HomeController::_silentSync() {
+    const Guard self(this);
+    auto sync = m_services.journalService.syncWithServer();
+    const bool synced = co_await sync;
+    if (alive(self) && synced)
+        startDetached(_refreshDashboard());
+}
+
+QCoro::Task<> HomeController::_manualSync() {
+    const Guard self(this);
+    m_interactions.clearBriefs();
+    m_interactions.showBrief(QStringLiteral("Syncing..."), BriefKind::Plain, 2000);
+    bool synced = false;
+    try {
+        auto sync = m_services.journalService.syncWithServer();
+        synced = co_await sync;
+        if (self) {
+            auto settle = QCoro::sleepFor(m_timings.manualSyncSettle);
+            co_await settle;
+        }
+    } catch (const std::exception& error) {
+        if (alive(self)) {
+            m_interactions.clearBriefs();
+            m_interactions.showBrief(QStringLiteral("Error during sync: ") + errorText(error),
+                                     BriefKind::Error, 4000);
+        }
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_interactions.clearBriefs();
+    if (synced) {
+        startDetached(_refreshDashboard());
+        m_interactions.showBrief(QStringLiteral("Sync Complete!"), BriefKind::Success, 2000);
+    } else {
+        m_interactions.showBrief(QStringLiteral("Sync Failed. Check connection.."),
+                                 BriefKind::Error, 4000);
+    }
+}
+
+QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> entryId,
+                                                         bool fromNotification, bool atLaunch) {
+    const Guard self(this);
+    const bool hasId = entryId && !entryId->isEmpty();
+    if (!fromNotification && !hasId) {
+        // Started normally: every day, every type.
+        m_filters.selectedDay.reset();
+        m_filters.typeFilter = QStringLiteral("All");
+        emit changed();
+        startDetached(_refreshDashboard());
+        co_return;
+    }
+    if (hasId) {
+        QList<TextRow> rows;
+        try {
+            auto lookup = m_services.cQ.arrayQuery(
+                QStringLiteral("SELECT ENTRYDATE FROM JOURNAL_ENTRIES WHERE ENTRYID = ?"),
+                QStringList{*entryId});
+            rows = co_await lookup;
+        } catch (const std::exception& error) {
+            console::printLine(QStringLiteral("Error opening the notification's entry: ") +
+                               errorText(error));
+            co_return;
+        }
+        if (!alive(self))
+            co_return;
+        if (!rows.isEmpty()) {
+            QString stored = rows.first().value(0);
+            const qsizetype dot = stored.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                stored.truncate(dot);
+            const QDateTime read = readEntryDate(stored);
+            if (!read.isValid())
+                co_return; // the screen stays as it was
+            const QTimeZone zone = m_services.clock.localZone();
+            const QDateTime date = read.timeSpec() == Qt::LocalTime && zone.isValid()
+                                       ? QDateTime(read.date(), read.time(), zone)
+                                       : localDay(read);
+            m_filters.selectedDay = date;
+            m_focusedDay = date;
+            m_filters.typeFilter = QStringLiteral("All");
+            emit changed();
+            co_await _loadEntriesForDate(date);
+            co_return;
+        }
+    }
+    // No id, or one that is not an entry's (a reminder's): the reminders screen takes it.
+    auto reminders = m_interactions.openReminders(entryId, std::nullopt, !atLaunch);
+    const QVariant result = co_await reminders;
+    if (alive(self))
+        co_await applyRemindersResult(result);
+}
+
+QCoro::Task<> HomeController::applyRemindersResult(QVariant result) {
+    if (result.typeId() == QMetaType::QString)
+        co_await _updateFilterSelection(result.toString());
+    else
+        co_await _refreshDashboard();
+}
+
+QCoro::Task<> HomeController::_logout() {
+    const Guard self(this);
+    ChoiceQuestion question;
+    question.title = QStringLiteral("Log Out?");
+    question.text = QStringLiteral("Are you sure you want to log out of your session?");
+    question.buttons = {{QStringLiteral("Cancel"), 0, ChoiceButton::Role::Plain},
+                        {QStringLiteral("Log Out"), 1, ChoiceButton::Role::Destructive}};
+    auto asking = m_interactions.askChoice(question);
+    const std::optional<int> answer = co_await asking;
+    if (!self || answer != 1)
+        co_return;
+    try {
+        m_services.preferences.remove(prefkeys::kCurrentUserId);
+    } catch (const std::exception& error) {
+        // Showing the login screen now would leave the user logged in at the next start.
+        console::printLine(QStringLiteral("Log out failed: ") + errorText(error));
+        co_return;
+    }
+    if (!m_closed)
+        m_interactions.showLogin();
+}
+
+// --- loads ---
+
+QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
+    if (m_closed)
+        co_return;
+    const Guard self(this);
+    m_isLoading = true;
+    m_breadcrumbTrail.clear();
+    emit changed();
+
+    const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
+    QList<TextRow> rows;
+    try {
+        auto loading = m_services.cQ.arrayQuery(query.sql, query.params);
+        rows = co_await loading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        if (alive(self)) {
+            m_isLoading = false;
+            emit changed();
+        }
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    QList<HomeEntry> entries;
+    entries.reserve(rows.size());
+    for (const TextRow& row : std::as_const(rows))
+        entries.append(homeEntryFromRow(row));
+    m_entries = std::move(entries);
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> HomeController::_loadDatesWithNotes() {
+    const Guard self(this);
+    QList<TextRow> rows;
+    try {
+        auto loading = m_services.cQ.arrayQuery(
+            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"));
+        rows = co_await loading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Database sync delayed: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    QHash<QString, QSet<int>> dates;
+    for (const TextRow& row : std::as_const(rows)) {
+        if (row.size() < 2)
+            continue;
+        QStringView key(row.at(0));
+        key = key.left(key.indexOf(QLatin1Char(' ')));
+        key = key.left(key.indexOf(QLatin1Char('T')));
+        bool ok = false;
+        const int type = row.at(1).toInt(&ok);
+        dates[key.toString()].insert(ok ? type : 0);
+    }
+    m_datesWithEntries = std::move(dates);
+    emit changed();
+}
+
+QCoro::Task<> HomeController::_checkOverdueStatus() {
+    const Guard self(this);
+    const QDateTime now = m_services.clock.now();
+    const QString today = homequery::boundForm(QDateTime(now.date(), QTime(0, 0), now.timeZone()));
+    bool overdue = false;
+    try {
+        auto counting = m_services.cQ.arrayQuery(
+            QStringLiteral("SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
+                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND RECURRENCE_RULE IS NOT NULL "
+                           "AND RECURRENCE_RULE != 'NONE' AND RECURRENCE_RULE != 'null' GROUP BY "
+                           "ENTRY_TYPE"),
+            QStringList{today});
+        const QList<TextRow> rows = co_await counting;
+        for (const TextRow& row : rows) {
+            bool ok = false;
+            const int count = row.value(1).toInt(&ok);
+            overdue = overdue || (ok && count > 0);
+        }
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error checking overdue status: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_hasOverdueTasks = overdue;
+    emit changed();
+}
+
+QCoro::Task<> HomeController::_loadActivePrompts() {
+    if (m_closed)
+        co_return;
+    const Guard self(this);
+    NotificationService* notifications = &m_services.notificationService;
+    QList<ReminderRecord> reminders;
+    try {
+        auto loading = m_services.cQ.arrayQuery(QStringLiteral(
+            "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, TARGET_YEAR, "
+            "TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE FROM "
+            "USER_REMINDERS WHERE ISDELETED = 0"));
+        const QList<TextRow> rows = co_await loading;
+        reminders.reserve(rows.size());
+        for (const TextRow& row : rows) {
+            ReminderRecord reminder = homeReminderFromRow(row);
+            // Armed again on every refresh; the service replaces an alarm of the same id.
+            if (reminder.isActive)
+                startDetached(rearmReminder(notifications, reminder));
+            reminders.append(std::move(reminder));
+        }
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading synced reminders: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_reminders = std::move(reminders);
+    emit changed();
+}
+
+QCoro::Task<> HomeController::_refreshDashboard() {
+    const Guard self(this);
+    auto pause = QCoro::sleepFor(m_timings.refreshDelay);
+    co_await pause;
+    if (!alive(self))
+        co_return;
+    co_await _loadActivePrompts();
+    if (!alive(self))
+        co_return;
+    co_await _loadDatesWithNotes();
+    if (!alive(self))
+        co_return;
+    co_await _checkOverdueStatus();
+    if (!alive(self))
+        co_return;
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeController::_updateFilterSelection(QString choice) {
+    if (choice == QLatin1String("ResetAll")) {
+        m_focusedDay = m_services.clock.now();
+        m_filters.selectedDay.reset();
+        m_filters.typeFilter = QStringLiteral("All");
+    } else {
+        m_filters.typeFilter = choice;
+    }
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+// --- search and view commands ---
+
+void HomeController::startSearch() {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = false;
+    emit changed();
+}
+
+void HomeController::startDeepSearch() {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = true;
+    emit changed();
+}
+
+QCoro::Task<> HomeController::searchTextChanged(QString text) {
+    m_filters.searchText = text;
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeController::closeSearch() {
+    m_filters.isSearching = false;
+    m_filters.isDeepSearch = false;
+    m_filters.searchText.clear();
+    emit searchFieldTextRequested(QString());
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeController::toggleCluttered() {
+    m_filters.showCluttered = !m_filters.showCluttered;
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeController::clearFilterAndShowAll() {
+    m_focusedDay = m_services.clock.now();
+    m_filters.selectedDay.reset();
+    m_filters.typeFilter = QStringLiteral("All");
+    emit changed();
+    co_await _loadEntriesForDate(m_services.clock.now());
+}
+
+QCoro::Task<> HomeController::applyNotebookQuery(std::optional<int> entryType, QString searchText) {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = false;
+    m_filters.searchText = searchText;
+    emit searchFieldTextRequested(m_filters.searchText);
+    if (entryType == 0)
+        m_filters.typeFilter = QStringLiteral("Journal");
+    else if (entryType == 1)
+        m_filters.typeFilter = QStringLiteral("Tasks");
+    else
+        m_filters.typeFilter = QStringLiteral("All");
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+// --- calendar ---
+
+bool HomeController::isSelectedDay(const QDate& day) const {
+    return m_filters.selectedDay && localDay(*m_filters.selectedDay).date() == day;
+}
+
+QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused) {
+    m_filters.selectedDay = selected;
+    m_focusedDay = focused;
+    emit changed();
+    co_await _loadEntriesForDate(selected);
+}
+
+// --- bottom bar ---
+
+QCoro::Task<> HomeController::pressJournal() {
+    if (m_filters.typeFilter == QLatin1String("Journal"))
+        co_await openNewEntry(0);
+    else
+        co_await _updateFilterSelection(QStringLiteral("Journal"));
+}
+
+QCoro::Task<> HomeController::pressTasks() {
+    if (m_filters.typeFilter == QLatin1String("Tasks"))
+        co_await openNewEntry(1);
+    else
+        co_await _updateFilterSelection(QStringLiteral("Tasks"));
+}
+
+QCoro::Task<> HomeController::pressReminders() {
+    const Guard self(this);
+    std::optional<QDate> day;
+    if (m_filters.selectedDay)
+        day = localDay(*m_filters.selectedDay).date();
+    auto reminders = m_interactions.openReminders(std::nullopt, day, true);
+    const QVariant result = co_await reminders;
+    if (alive(self))
+        co_await applyRemindersResult(result);
+}
+
+QCoro::Task<> HomeController::openNewEntry(int entryType) {
+    const Guard self(this);
+    EditorRequest request;
+    request.entryType = entryType;
+    request.date = encodings::dayKey(localDay(dayForReload()).date());
+    auto editing = m_interactions.openEditor(request);
+    const QVariant result = co_await editing;
+    if (alive(self) && isTrue(result))
+        co_await _refreshDashboard();
+}

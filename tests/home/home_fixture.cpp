@@ -1,0 +1,127 @@
+#include "home_fixture.h"
+
+#include "platform/http_client.h"
+#include "store/schema.h"
+
+#include <QElapsedTimer>
+#include <nlohmann/json.hpp>
+
+HomeTest::HomeTest()
+    : clock(std::make_shared<SettableClock>(berlin(2025, 3, 10, 12, 0), "Europe/Berlin"))
+    , preferences(std::make_shared<SettingsPreferencesStore>()) {
+    testsupport::runTask(database.query().genQuery()); // creates the schema
+    if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
+        database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
+
+    notifications = std::make_unique<NotificationService>(notifier, tray, *clock);
+    ServerAccess access;
+    access.preferences = preferences;
+    access.http = std::make_shared<NetworkHttpClient>();
+    access.clock = clock;
+    access.appInfo = std::make_shared<FixedAppInfo>();
+    access.serverBaseUrl = server.baseUrl();
+    journal = std::make_unique<JournalService>(database.query(), std::move(access));
+
+    controller = std::make_unique<HomeController>(
+        HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
+                     clipboard, *clock, appInfo, kServerBase},
+        interactions);
+    controller->setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    QObject::connect(controller.get(), &HomeController::changed, [this] { ++changes; });
+}
+
+HomeTest::~HomeTest() {
+    controller.reset();
+    // Background work still in flight finishes against the services that are still here.
+    testsupport::processEventsFor(std::chrono::milliseconds(20));
+}
+
+namespace {
+
+// Runs one statement per parameter list in a single transaction on the database thread.
+void insertAll(DatabaseFixture& database, const QString& sql, QList<QList<SqlValue>> rows) {
+    testsupport::runTask(database.database().run([sql, rows](SqliteConnection& connection) {
+        Transaction transaction(connection);
+        Statement statement(connection, sql);
+        for (const QList<SqlValue>& row : rows) {
+            statement.bindAll(row);
+            statement.step();
+            statement.reset();
+        }
+        transaction.commit();
+    }));
+}
+
+} // namespace
+
+void HomeTest::insert(const QList<EntryRow>& rows) {
+    QList<QList<SqlValue>> values;
+    for (const EntryRow& row : rows)
+        values.append(
+            {row.id, row.content, row.date, QString::number(row.type), QString::number(row.hidden),
+             row.syncFlags ? SqlValue(*row.syncFlags) : SqlValue(), QString::number(row.pinned),
+             row.rule, QString::number(row.deleted), QString::number(row.weekendBehaviour)});
+    insertAll(database,
+              "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, "
+              "ISHIDDEN, SYNC_FLAGS, IS_PINNED, RECURRENCE_RULE, ISDELETED, WEEKEND_BEHAVIOR, "
+              "UPDATEDAT, ISDIRTY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'before', 0)",
+              values);
+}
+
+void HomeTest::insertReminders(const QList<ReminderRow>& rows) {
+    QList<QList<SqlValue>> values;
+    for (const ReminderRow& row : rows)
+        values.append({row.id, row.title, row.rule, row.hour, row.minute, row.year, row.month,
+                       row.day, row.weekdays, row.shiftToFriday, row.showOnCalendar, row.isActive,
+                       QString::number(row.deleted)});
+    insertAll(database,
+              "INSERT INTO USER_REMINDERS (REMINDERID, TITLE, RECURRENCE_RULE, HOUR, MINUTE, "
+              "TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, "
+              "SHOW_ON_CALENDAR, IS_ACTIVE, ISDELETED, BODY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, ?, ?, 'body')",
+              values);
+}
+
+QString HomeTest::stored(const QString& id, const QString& columnName) const {
+    return database
+        .column(
+            QStringLiteral("SELECT IFNULL(%1, '<null>') FROM JOURNAL_ENTRIES WHERE ENTRYID = '%2'")
+                .arg(columnName, id))
+        .value(0, QStringLiteral("<no row>"));
+}
+
+HomeEntry HomeTest::entryOf(const QString& id) {
+    const QList<TextRow> rows = testsupport::runTask(database.query().arrayQuery(
+        "SELECT " + kHomeEntryColumns + " FROM JOURNAL_ENTRIES WHERE ENTRYID = ?", {id}));
+    return rows.isEmpty() ? HomeEntry{} : homeEntryFromRow(rows.first());
+}
+
+QStringList HomeTest::listedIds() const {
+    QStringList ids;
+    for (const HomeEntry& entry : controller->entries())
+        ids.append(entry.id);
+    return ids;
+}
+
+void HomeTest::settle() {
+    constexpr qint64 kQuietMs = 60;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    int seen = changes;
+    while (quiet.elapsed() < kQuietMs && total.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (changes != seen) {
+            seen = changes;
+            quiet.restart();
+        }
+    }
+}
+
+void HomeTest::expectSuccessfulSync() {
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    nlohmann::ordered_json result = {{"status", "SUCCESS"}};
+    const nlohmann::ordered_json outer = {{"d", result.dump()}};
+    server.enqueueJson(QByteArray::fromStdString(outer.dump()));
+}

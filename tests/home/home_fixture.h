@@ -1,0 +1,179 @@
+#pragma once
+
+#include "home/home_controller.h"
+#include "home/home_interactions.h"
+#include "platform/app_info.h"
+#include "platform/clipboard.h"
+#include "platform/settings_preferences_store.h"
+#include "reminders/notification_service.h"
+#include "support/console_capture.h"
+#include "support/database_fixture.h"
+#include "support/loopback_http_server.h"
+#include "support/notifier_doubles.h"
+#include "support/run_task.h"
+#include "support/settable_clock.h"
+#include "support/temp_folders.h"
+#include "sync/journal_service.h"
+
+#include <QTimeZone>
+#include <deque>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline const QString kServerBase = QStringLiteral("https://sync.example.test");
+inline const QString kLinkPrefix = kServerBase + QStringLiteral("/entry/");
+
+inline QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone("Europe/Berlin"));
+}
+
+class FakeClipboard final : public Clipboard {
+public:
+    std::optional<QString> plainText() const override { return text; }
+    void setPlainText(const QString& value) override { text = value; }
+    std::optional<QString> text;
+};
+
+class FixedAppInfo final : public AppInfo {
+public:
+    QString versionText() const override { return QStringLiteral("0.1.0"); }
+    QString deviceName() const override { return QStringLiteral("TEST-PC"); }
+};
+
+// Answers the screen's questions from scripts and records everything the logic asked for. A
+// question without a scripted answer is closed without one; an editor or reminders screen without
+// a scripted result closes with an invalid QVariant.
+class ScriptedInteractions final : public HomeInteractions {
+public:
+    struct Brief {
+        QString text;
+        BriefKind kind;
+        int durationMs;
+        bool operator==(const Brief&) const = default;
+    };
+    struct RemindersOpening {
+        std::optional<QString> entryId;
+        std::optional<QDate> selectedDay;
+        bool animated;
+    };
+
+    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override {
+        questions.append(question);
+        if (answers.empty())
+            co_return std::nullopt;
+        const std::optional<int> answer = answers.front();
+        answers.pop_front();
+        co_return answer;
+    }
+    QCoro::Task<QVariant> openEditor(EditorRequest request) override {
+        editorRequests.append(request);
+        co_return next(editorResults);
+    }
+    QCoro::Task<QVariant> openReminders(std::optional<QString> entryId,
+                                        std::optional<QDate> selectedDay, bool animated) override {
+        remindersOpenings.append({entryId, selectedDay, animated});
+        co_return next(remindersResults);
+    }
+    void showLogin() override { ++loginShown; }
+    void showBrief(const QString& text, BriefKind kind, int durationMs) override {
+        briefs.append({text, kind, durationMs});
+        events.append(QStringLiteral("show ") + text);
+    }
+    void clearBriefs() override { events.append(QStringLiteral("clear")); }
+
+    std::deque<std::optional<int>> answers;
+    std::deque<QVariant> editorResults;
+    std::deque<QVariant> remindersResults;
+
+    QList<ChoiceQuestion> questions;
+    QList<EditorRequest> editorRequests;
+    QList<RemindersOpening> remindersOpenings;
+    QList<Brief> briefs;
+    QStringList events; // "clear" and "show <text>", in order
+    int loginShown = 0;
+
+private:
+    static QVariant next(std::deque<QVariant>& results) {
+        if (results.empty())
+            return QVariant();
+        QVariant result = results.front();
+        results.pop_front();
+        return result;
+    }
+};
+
+// One JOURNAL_ENTRIES row as a test writes it.
+struct EntryRow {
+    QString id{};
+    QString content = QStringLiteral("note");
+    QString date = QStringLiteral("2025-03-10 09:00:00");
+    int type = 0;
+    int hidden = 0;
+    std::optional<QString> syncFlags = QStringLiteral("000000000000000"); // none: NULL
+    int pinned = 0;
+    QString rule = QStringLiteral("NONE");
+    int deleted = 0;
+    int weekendBehaviour = 0;
+};
+
+// One USER_REMINDERS row; texts as stored.
+struct ReminderRow {
+    QString id{};
+    QString title = QStringLiteral("Reminder");
+    QString rule = QStringLiteral("DAILY");
+    QString hour = QStringLiteral("9");
+    QString minute = QStringLiteral("0");
+    QString year{};
+    QString month{};
+    QString day{};
+    QString weekdays{};
+    QString shiftToFriday = QStringLiteral("0");
+    QString showOnCalendar = QStringLiteral("1");
+    QString isActive = QStringLiteral("1");
+    int deleted = 0;
+};
+
+// A home controller over a real database file, a real notification service with a recording
+// notifier, real preferences in a temporary folder, a journal service that talks to a loopback
+// server, and a clock set to Monday 10 March 2025, 12:00 in Berlin. Its waits are shortened.
+class HomeTest : public testing::Test {
+protected:
+    HomeTest();
+    ~HomeTest() override;
+
+    HomeController& home() { return *controller; }
+    void run(QCoro::Task<> task) { testsupport::runTask(std::move(task)); }
+
+    void insert(const QList<EntryRow>& rows);
+    void insertReminders(const QList<ReminderRow>& rows);
+    QStringList column(const QString& sql) const { return database.column(sql); }
+    // One column of the entry `id`, read back through a separate connection.
+    QString stored(const QString& id, const QString& columnName) const;
+    // The entry `id` as the home list would hold it.
+    HomeEntry entryOf(const QString& id);
+    // The ids of the listed entries, in list order.
+    QStringList listedIds() const;
+    // Lets background work (refreshes, syncs) run until the state has been quiet for a moment.
+    void settle();
+    // Logs a user in and queues one successful, empty sync reply.
+    void expectSuccessfulSync();
+
+    ConsoleCapture console;
+    TempSettingsScope settingsScope;
+    DatabaseFixture database;
+    std::shared_ptr<SettableClock> clock;
+    RecordingNotifier notifier;
+    RecordingTray tray;
+    std::unique_ptr<NotificationService> notifications;
+    std::shared_ptr<SettingsPreferencesStore> preferences;
+    LoopbackHttpServer server;
+    std::unique_ptr<JournalService> journal;
+    FakeClipboard clipboard;
+    FixedAppInfo appInfo;
+    ScriptedInteractions interactions;
+    std::unique_ptr<HomeController> controller;
+    int changes = 0;
+};

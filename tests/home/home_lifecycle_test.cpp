@@ -1,0 +1,234 @@
+#include "home_fixture.h"
+
+#include <QDir>
+
+namespace {
+
+class HomeLifecycle : public HomeTest {
+protected:
+    void SetUp() override {
+        insert({{.id = "task", .content = "call", .date = "2025-06-02 09:00:00", .type = 1},
+                {.id = "note", .content = "diary", .date = "2025-06-02 18:00:00"},
+                {.id = "today", .content = "today", .date = "2025-03-10 08:00:00"},
+                {.id = "other", .content = "other", .date = "2025-06-03 08:00:00", .type = 1}});
+    }
+};
+
+TEST_F(HomeLifecycle, openingNormallyListsEveryDayWithTheFilterAll) {
+    run(home().daySelected(berlin(2025, 6, 3), berlin(2025, 6, 3)));
+    run(home()._updateFilterSelection("Tasks"));
+    home().open();
+    settle();
+    EXPECT_EQ(home().appVersionLabel(), "v0.1.0");
+    EXPECT_FALSE(home().selectedDay());
+    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(listedIds(), QStringList({"other", "note", "task", "today"}));
+    EXPECT_FALSE(home().isLoading());
+    // Nobody is logged in, so the silent sync gave up without a word to the user.
+    EXPECT_TRUE(console.contains("Sync aborted: No active user ID found in memory."));
+    EXPECT_TRUE(interactions.briefs.isEmpty());
+}
+
+TEST_F(HomeLifecycle, tappedNotificationOfAnEntryShowsItsDayOfEveryType) {
+    home().open();
+    settle();
+    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    run(home()._updateFilterSelection("Tasks"));
+
+    emit notifications->onNotificationTap("task");
+    settle();
+    ASSERT_TRUE(home().selectedDay());
+    EXPECT_EQ(*home().selectedDay(), berlin(2025, 6, 2, 9, 0));
+    EXPECT_EQ(home().focusedDay(), berlin(2025, 6, 2, 9, 0));
+    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(listedIds(), QStringList({"note", "task"}));
+    EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
+}
+
+TEST_F(HomeLifecycle, tappedNotificationOfNoEntryOpensRemindersAndAppliesTheirFilter) {
+    home().open();
+    settle();
+    interactions.remindersResults.push_back(QStringLiteral("Tasks"));
+    emit notifications->onNotificationTap("reminder-7");
+    settle();
+    ASSERT_EQ(interactions.remindersOpenings.size(), 1);
+    EXPECT_EQ(interactions.remindersOpenings[0].entryId, "reminder-7");
+    EXPECT_TRUE(interactions.remindersOpenings[0].animated);
+    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(listedIds(), QStringList({"other", "task"}));
+}
+
+TEST_F(HomeLifecycle, launchNotificationIsHandledAfterTheFirstFrameWithoutAnimation) {
+    home().open(QStringLiteral("unknown"), true);
+    settle();
+    ASSERT_EQ(interactions.remindersOpenings.size(), 1);
+    EXPECT_EQ(interactions.remindersOpenings[0].entryId, "unknown");
+    EXPECT_FALSE(interactions.remindersOpenings[0].animated);
+    // Closed without a filter: the dashboard is refreshed.
+    EXPECT_EQ(listedIds().size(), 4);
+
+    // A launch notification without an id still leads to the reminders screen.
+    run(home()._handleNotificationPayload(std::nullopt, true, true));
+    EXPECT_EQ(interactions.remindersOpenings.size(), 2);
+}
+
+TEST_F(HomeLifecycle, notificationDateThatCannotBeReadLeavesTheScreenAsItWas) {
+    insert({{.id = "bad", .date = "soon"}});
+    run(home()._updateFilterSelection("Tasks"));
+    run(home()._handleNotificationPayload(QStringLiteral("bad"), true, false));
+    EXPECT_FALSE(home().selectedDay());
+    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
+}
+
+TEST_F(HomeLifecycle, closedScreenNoLongerHearsTaps) {
+    home().open();
+    settle();
+    home().close();
+    emit notifications->onNotificationTap("task");
+    settle();
+    EXPECT_FALSE(home().selectedDay());
+    EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
+}
+
+TEST_F(HomeLifecycle, failedManualSyncSaysSoAndDoesNotRefresh) {
+    run(home().clearFilterAndShowAll());
+    insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
+    run(home()._manualSync());
+    settle();
+    EXPECT_EQ(interactions.events, QStringList({"clear", "show Syncing...", "clear",
+                                                "show Sync Failed. Check connection.."}));
+    EXPECT_EQ(interactions.briefs.first(),
+              ScriptedInteractions::Brief({"Syncing...", BriefKind::Plain, 2000}));
+    EXPECT_EQ(
+        interactions.briefs.last(),
+        ScriptedInteractions::Brief({"Sync Failed. Check connection..", BriefKind::Error, 4000}));
+    EXPECT_FALSE(listedIds().contains("late"));
+}
+
+TEST_F(HomeLifecycle, successfulManualSyncRefreshesAndSaysSo) {
+    run(home().clearFilterAndShowAll());
+    insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
+    expectSuccessfulSync();
+    run(home()._manualSync());
+    settle();
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(interactions.briefs.last(),
+              ScriptedInteractions::Brief({"Sync Complete!", BriefKind::Success, 2000}));
+    EXPECT_TRUE(listedIds().contains("late"));
+}
+
+TEST_F(HomeLifecycle, silentSyncRefreshesOnlyOnSuccess) {
+    run(home().clearFilterAndShowAll());
+    insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
+    run(home()._silentSync());
+    settle();
+    EXPECT_FALSE(listedIds().contains("late"));
+
+    expectSuccessfulSync();
+    run(home()._silentSync());
+    settle();
+    EXPECT_TRUE(listedIds().contains("late"));
+    EXPECT_TRUE(interactions.briefs.isEmpty());
+}
+
+TEST_F(HomeLifecycle, logOutAsksFirstAndOnlyThenForgetsTheUser) {
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    interactions.answers = {0, std::nullopt};
+    run(home()._logout());
+    run(home()._logout());
+    EXPECT_EQ(preferences->getInt(prefkeys::kCurrentUserId), 7);
+    EXPECT_EQ(interactions.loginShown, 0);
+    ASSERT_EQ(interactions.questions.size(), 2);
+    const ChoiceQuestion& question = interactions.questions[0];
+    EXPECT_EQ(question.title, "Log Out?");
+    EXPECT_EQ(question.text, "Are you sure you want to log out of your session?");
+    ASSERT_EQ(question.buttons.size(), 2);
+    EXPECT_EQ(question.buttons[0].label, "Cancel");
+    EXPECT_EQ(question.buttons[1].label, "Log Out");
+    EXPECT_EQ(question.buttons[1].role, ChoiceButton::Role::Destructive);
+
+    interactions.answers = {question.buttons[1].answer};
+    run(home()._logout());
+    EXPECT_FALSE(preferences->getInt(prefkeys::kCurrentUserId).has_value());
+    EXPECT_EQ(interactions.loginShown, 1);
+}
+
+TEST_F(HomeLifecycle, warmUpFailureIsANoticeAndTheLoadsReportTheirOwnErrors) {
+    DatabaseFixture broken;
+    ASSERT_TRUE(QDir().mkpath(broken.databasePath())); // a folder where the file should be
+    HomeController other({broken.query(), broken.database(), *journal, *notifications, *preferences,
+                          clipboard, *clock, appInfo, kServerBase},
+                         interactions);
+    other.setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    run(other._initializeAndLoad());
+    const auto loaded = [&] {
+        return !console.linesStartingWith("Error loading entries: ").isEmpty();
+    };
+    for (int i = 0; i < 200 && !loaded(); ++i)
+        testsupport::processEventsFor(std::chrono::milliseconds(10));
+    EXPECT_EQ(console.linesStartingWith("Database background warm-up notice: ").size(), 1);
+    EXPECT_EQ(console.linesStartingWith("Error loading synced reminders: ").size(), 1);
+    EXPECT_TRUE(loaded());
+    EXPECT_FALSE(other.isLoading());
+}
+
+class HomeBottomBar : public HomeTest {};
+
+TEST_F(HomeBottomBar, firstPressSelectsTheFilterSecondOpensANewEntryOfItsType) {
+    const struct {
+        const char* filter;
+        QCoro::Task<> (HomeController::*press)();
+        int type;
+    } buttons[] = {{"Journal", &HomeController::pressJournal, 0},
+                   {"Tasks", &HomeController::pressTasks, 1}};
+    for (const auto& button : buttons) {
+        interactions.editorRequests.clear();
+        run(home().clearFilterAndShowAll());
+        run((home().*button.press)());
+        EXPECT_EQ(home().typeFilter(), button.filter);
+        EXPECT_TRUE(interactions.editorRequests.isEmpty());
+
+        run((home().*button.press)());
+        run(home().daySelected(berlin(2025, 3, 3, 14, 0), berlin(2025, 3, 3)));
+        run((home().*button.press)());
+        ASSERT_EQ(interactions.editorRequests.size(), 2) << button.filter;
+        for (const EditorRequest& request : interactions.editorRequests) {
+            EXPECT_FALSE(request.entryId);
+            EXPECT_EQ(request.entryType, button.type);
+        }
+        EXPECT_EQ(interactions.editorRequests[0].date, "2025-03-10");
+        EXPECT_EQ(interactions.editorRequests[1].date, "2025-03-03");
+    }
+}
+
+TEST_F(HomeBottomBar, savedNewEntryRefreshesTheDashboard) {
+    run(home()._updateFilterSelection("Journal"));
+    insert({{.id = "saved"}});
+    interactions.editorResults = {QVariant(false), QVariant(QStringLiteral("true"))};
+    run(home().pressJournal());
+    run(home().pressJournal());
+    EXPECT_TRUE(listedIds().isEmpty());
+    interactions.editorResults = {QVariant(true)};
+    run(home().pressJournal());
+    EXPECT_EQ(listedIds(), QStringList({"saved"}));
+}
+
+TEST_F(HomeBottomBar, remindersButtonAppliesTheReturnedFilterOrRefreshes) {
+    insertReminders({{.id = "r1"}});
+    run(home().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
+    interactions.remindersResults = {QVariant(QStringLiteral("Tasks")), QVariant()};
+    run(home().pressReminders());
+    ASSERT_EQ(interactions.remindersOpenings.size(), 1);
+    EXPECT_FALSE(interactions.remindersOpenings[0].entryId.has_value());
+    EXPECT_EQ(interactions.remindersOpenings[0].selectedDay, QDate(2025, 3, 3));
+    EXPECT_TRUE(interactions.remindersOpenings[0].animated);
+    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_TRUE(home().selectedDay());
+    EXPECT_TRUE(home().reminders().isEmpty());
+
+    run(home().pressReminders());
+    EXPECT_EQ(home().reminders().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "home_fixture.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kCluttered = QStringLiteral("100000000000000");
+
+class HomeLoading : public HomeTest {};
+
+TEST_F(HomeLoading, everyDayListsVisibleUnclutteredEntriesPinnedThenNewestThenLargerId) {
+    insert({{.id = "old-pinned", .date = "2025-01-01 08:00:00", .pinned = 1},
+            {.id = "newest", .date = "2025-03-09 10:00:00"},
+            {.id = "10", .date = "2025-03-05 10:00:00"},
+            {.id = "11", .date = "2025-03-05 10:00:00", .type = 1},
+            {.id = "hidden", .date = "2025-03-08 10:00:00", .hidden = 1},
+            {.id = "cluttered", .date = "2025-03-08 10:00:00", .syncFlags = kCluttered},
+            {.id = "null-flags", .date = "2025-02-01 10:00:00", .syncFlags = std::nullopt},
+            {.id = "other-type", .date = "2025-03-08 10:00:00", .type = 2}});
+    run(home().clearFilterAndShowAll());
+    EXPECT_EQ(listedIds(), QStringList({"old-pinned", "newest", "11", "10", "null-flags"}));
+    EXPECT_FALSE(home().isLoading());
+
+    run(home()._updateFilterSelection("Tasks"));
+    EXPECT_EQ(listedIds(), QStringList({"11"}));
+    run(home()._updateFilterSelection("Journal"));
+    EXPECT_EQ(listedIds(), QStringList({"old-pinned", "newest", "10", "null-flags"}));
+}
+
+TEST_F(HomeLoading, selectedDayListsFromItsMidnightUpToTheNext) {
+    insert({{.id = "before", .date = "2025-03-09 23:59:59"},
+            {.id = "start", .date = "2025-03-10 00:00:00"},
+            {.id = "late", .date = "2025-03-10 23:59:59"},
+            {.id = "next", .date = "2025-03-11 00:00:00"}});
+    run(home().daySelected(berlin(2025, 3, 10, 15, 30), berlin(2025, 3, 10)));
+    EXPECT_EQ(listedIds(), QStringList({"late", "start"}));
+    EXPECT_TRUE(home().isSelectedDay(QDate(2025, 3, 10)));
+    EXPECT_FALSE(home().isSelectedDay(QDate(2025, 3, 11)));
+}
+
+TEST_F(HomeLoading, clutteredEntriesReturnWhenShownAndAreFoundBySearch) {
+    insert({{.id = "plain", .content = "groceries"},
+            {.id = "clutter", .content = "old groceries", .syncFlags = kCluttered}});
+    run(home().clearFilterAndShowAll());
+    EXPECT_EQ(listedIds(), QStringList({"plain"}));
+    run(home().toggleCluttered());
+    EXPECT_EQ(listedIds(), QStringList({"plain", "clutter"}));
+    run(home().toggleCluttered());
+    home().startSearch();
+    run(home().searchTextChanged("old"));
+    EXPECT_EQ(listedIds(), QStringList({"clutter"}));
+}
+
+TEST_F(HomeLoading, searchWithTextIgnoresTheDayAndEmptyTextFallsBackToIt) {
+    insert({{.id = "today", .content = "meeting notes", .date = "2025-03-10 09:00:00"},
+            {.id = "earlier", .content = "meeting agenda", .date = "2025-02-01 09:00:00"},
+            {.id = "other", .content = "lunch", .date = "2025-03-10 08:00:00"}});
+    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    home().startSearch();
+    run(home().searchTextChanged("meeting"));
+    EXPECT_EQ(listedIds(), QStringList({"today", "earlier"}));
+    run(home().searchTextChanged(""));
+    EXPECT_EQ(listedIds(), QStringList({"today", "other"}));
+}
+
+TEST_F(HomeLoading, onlyDeepSearchListsHiddenEntries) {
+    insert({{.id = "shown", .content = "report draft"},
+            {.id = "done", .content = "report final", .hidden = 1}});
+    home().startSearch();
+    run(home().searchTextChanged("report"));
+    EXPECT_EQ(listedIds(), QStringList({"shown"}));
+    home().startDeepSearch();
+    EXPECT_TRUE(home().isDeepSearch());
+    run(home().searchTextChanged("report"));
+    const QStringList deep = listedIds();
+    EXPECT_EQ(QSet<QString>(deep.begin(), deep.end()), QSet<QString>({"shown", "done"}));
+
+    QStringList cleared;
+    QObject::connect(&home(), &HomeController::searchFieldTextRequested,
+                     [&](const QString& text) { cleared.append(text); });
+    run(home().closeSearch());
+    EXPECT_FALSE(home().isSearching());
+    EXPECT_FALSE(home().isDeepSearch());
+    EXPECT_EQ(home().searchText(), "");
+    EXPECT_EQ(cleared, QStringList({""}));
+    EXPECT_EQ(listedIds(), QStringList({"shown"}));
+}
+
+TEST_F(HomeLoading, searchMatchesTheStoredJsonOfRichText) {
+    insert({{.id = "rich", .content = R"([{"insert":"Groceries\n"}])"},
+            {.id = "plain", .content = "plain words"}});
+    home().startSearch();
+    run(home().searchTextChanged("insert"));
+    EXPECT_EQ(listedIds(), QStringList({"rich"}));
+    // Percent and underscore act as wildcards.
+    run(home().searchTextChanged("pl_in%words"));
+    EXPECT_EQ(listedIds(), QStringList({"plain"}));
+}
+
+TEST_F(HomeLoading, overdueMeansAVisibleRepeatingTaskDatedBeforeToday) {
+    const struct {
+        const char* name;
+        EntryRow row;
+        bool overdue;
+    } cases[] = {
+        {"repeatingYesterday",
+         {.id = "t", .date = "2025-03-09 23:00:00", .type = 1, .rule = "DAILY"},
+         true},
+        {"hidden",
+         {.id = "t", .date = "2025-03-09 23:00:00", .type = 1, .hidden = 1, .rule = "DAILY"},
+         false},
+        {"today", {.id = "t", .date = "2025-03-10 00:00:00", .type = 1, .rule = "DAILY"}, false},
+        {"ruleNone", {.id = "t", .date = "2025-03-01 09:00:00", .type = 1, .rule = "NONE"}, false},
+        {"ruleNullText",
+         {.id = "t", .date = "2025-03-01 09:00:00", .type = 1, .rule = "null"},
+         false},
+        {"journalNote",
+         {.id = "t", .date = "2025-03-01 09:00:00", .type = 0, .rule = "DAILY"},
+         false},
+        // An empty rule counts as repeating here, unlike on the card.
+        {"emptyRule", {.id = "t", .date = "2025-03-01 09:00:00", .type = 1, .rule = ""}, true},
+    };
+    for (const auto& c : cases) {
+        database.prepareFile({"DELETE FROM JOURNAL_ENTRIES"});
+        insert({c.row});
+        run(home()._checkOverdueStatus());
+        EXPECT_EQ(home().hasOverdueTasks(), c.overdue) << c.name;
+    }
+}
+
+TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
+    insertReminders(
+        {{.id = "101",
+          .title = "Dentist",
+          .rule = "once",
+          .hour = "9",
+          .year = "2025",
+          .month = "4",
+          .day = "2",
+          .weekdays = "1,x,3"},
+         {.id = "102", .rule = "ONCE", .year = "2025", .month = "4", .day = "3", .isActive = "0"},
+         {.id = "103", .rule = "ONCE", .year = "2025", .month = "4", .day = "4", .deleted = 1},
+         {.id = "abc",
+          .rule = "ONCE",
+          .hour = "x",
+          .year = "2025",
+          .month = "4",
+          .day = "5",
+          .showOnCalendar = "x"}});
+    run(home()._loadActivePrompts());
+    settle();
+
+    ASSERT_EQ(home().reminders().size(), 3);
+    const ReminderRecord& first = home().reminders().at(0);
+    EXPECT_EQ(first.title, "Dentist");
+    EXPECT_EQ(first.weekdays, QList<int>({1, 1, 3}));
+    EXPECT_EQ(first.rule, "once");
+    EXPECT_EQ(first.year, 2025);
+    EXPECT_FALSE(home().reminders().at(1).isActive);
+    EXPECT_EQ(home().reminders().at(2).hour, 0);
+    EXPECT_EQ(home().reminders().at(2).showOnCalendar, true);
+    // Armed under the id parsed as a number, 0 when it is not one; the inactive one is not.
+    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({0, 101}));
+    EXPECT_EQ(notifications->pendingMoment(101), berlin(2025, 4, 2, 9, 0));
+    EXPECT_EQ(console.linesStartingWith("🔔 NATIVE ALARM REQUESTED").size(), 2);
+
+    // A second refresh leaves one alarm per reminder.
+    run(home()._loadActivePrompts());
+    settle();
+    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({0, 101}));
+}
+
+TEST_F(HomeLoading, calendarDaysHoldTheTypesOfVisibleEntries) {
+    insert({{.id = "1", .date = "2025-03-03 09:00:00", .type = 0},
+            {.id = "2", .date = "2025-03-03 18:00:00", .type = 1},
+            {.id = "3", .date = "2025-03-04 09:00:00", .hidden = 1},
+            {.id = "4", .date = "2025-03-05 09:00:00", .syncFlags = kCluttered},
+            {.id = "5", .date = "2025-03-06T07:00:00", .type = 1},
+            {.id = "6", .date = "2025-03-07", .type = 0}});
+    run(home()._loadDatesWithNotes());
+    const QHash<QString, QSet<int>> expected = {
+        {"2025-03-03", {0, 1}}, {"2025-03-05", {0}}, {"2025-03-06", {1}}, {"2025-03-07", {0}}};
+    EXPECT_EQ(home().datesWithEntries(), expected);
+}
+
+TEST_F(HomeLoading, resetAllClearsDayAndFilterWhileATypeOnlySetsTheFilter) {
+    run(home().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
+    run(home()._updateFilterSelection("Tasks"));
+    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_TRUE(home().selectedDay());
+    clock->setNow(berlin(2025, 3, 12, 8, 0));
+    run(home()._updateFilterSelection("ResetAll"));
+    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_FALSE(home().selectedDay());
+    EXPECT_EQ(home().focusedDay(), berlin(2025, 3, 12, 8, 0));
+}
+
+TEST_F(HomeLoading, notebookQueryOpensSearchWithItsTextAndType) {
+    insert({{.id = "task", .content = "quarterly report", .type = 1},
+            {.id = "note", .content = "report idea", .date = "2025-01-01 09:00:00"},
+            {.id = "clutter",
+             .content = "x",
+             .date = "2024-01-01 09:00:00",
+             .syncFlags = kCluttered}});
+    QStringList fieldTexts;
+    QObject::connect(&home(), &HomeController::searchFieldTextRequested,
+                     [&](const QString& text) { fieldTexts.append(text); });
+    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+
+    run(home().applyNotebookQuery(1, "report"));
+    EXPECT_TRUE(home().isSearching());
+    EXPECT_FALSE(home().isDeepSearch());
+    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().searchText(), "report");
+    EXPECT_EQ(listedIds(), QStringList({"task"}));
+
+    run(home().applyNotebookQuery(0, ""));
+    EXPECT_EQ(home().typeFilter(), "Journal");
+    EXPECT_EQ(home().searchText(), "");
+    EXPECT_EQ(fieldTexts, QStringList({"report", ""}));
+    // With no day selected: journal notes of every day, cluttered ones included.
+    run(home().clearFilterAndShowAll());
+    run(home().applyNotebookQuery(0, ""));
+    EXPECT_EQ(listedIds(), QStringList({"note", "clutter"}));
+
+    run(home().applyNotebookQuery(std::nullopt, ""));
+    EXPECT_EQ(home().typeFilter(), "All");
+}
+
+TEST_F(HomeLoading, refreshLoadsRemindersMarksOverdueFlagAndList) {
+    insert({{.id = "1"}, {.id = "2", .date = "2025-03-01 09:00:00", .type = 1, .rule = "WEEKLY"}});
+    insertReminders({{.id = "r1"}});
+    run(home()._refreshDashboard());
+    EXPECT_EQ(listedIds(), QStringList({"1", "2"}));
+    EXPECT_EQ(home().reminders().size(), 1);
+    EXPECT_TRUE(home().hasOverdueTasks());
+    EXPECT_EQ(home().datesWithEntries().keys().size(), 2);
+    EXPECT_FALSE(home().isLoading());
+}
+
+TEST_F(HomeLoading, eachLoadPrintsItsLineAndKeepsItsStateWhenTheDatabaseFails) {
+    insert({{.id = "kept"}});
+    insertReminders({{.id = "r1"}});
+    run(home()._refreshDashboard());
+    ASSERT_EQ(listedIds(), QStringList({"kept"}));
+    database.prepareFile({"DROP TABLE JOURNAL_ENTRIES", "DROP TABLE USER_REMINDERS"});
+
+    run(home()._refreshDashboard());
+    for (const char* prefix : {"Error loading synced reminders: no such table: USER_REMINDERS",
+                               "Database sync delayed: no such table: JOURNAL_ENTRIES",
+                               "Error checking overdue status: no such table: JOURNAL_ENTRIES",
+                               "Error loading entries: no such table: JOURNAL_ENTRIES"})
+        EXPECT_EQ(console.linesStartingWith(prefix).size(), 1) << prefix;
+    EXPECT_EQ(listedIds(), QStringList({"kept"}));
+    EXPECT_FALSE(home().isLoading());
+    EXPECT_EQ(home().reminders().size(), 1);
+    EXPECT_EQ(home().datesWithEntries().size(), 1);
+}
+
+TEST_F(HomeLoading, aClosedScreenChangesNothingAndADestroyedOneIsNeverTouched) {
+    insert({{.id = "1"}});
+    home().close();
+    const int before = changes;
+    run(home()._refreshDashboard());
+    run(home()._loadEntriesForDate(clock->now()));
+    EXPECT_EQ(changes, before);
+    EXPECT_TRUE(home().entries().isEmpty());
+
+    // Loads in flight when the controller goes away end quietly.
+    auto other = std::make_unique<HomeController>(
+        HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
+                     clipboard, *clock, appInfo, kServerBase},
+        interactions);
+    auto loading = other->_refreshDashboard();
+    auto listing = other->_loadEntriesForDate(clock->now());
+    other.reset();
+    testsupport::processEventsFor(std::chrono::milliseconds(150));
+    EXPECT_TRUE(loading.isReady());
+    EXPECT_TRUE(listing.isReady());
+}
+
+} // namespace
