@@ -32,6 +32,9 @@ SqliteConnection::SqliteConnection(const QString& path) {
         throw DatabaseError("Cannot open " + file.toStdString() + ": " + message, code);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // Another connection to the same file (a second program window, a backup tool) may hold a
+    // lock for a moment; wait for it instead of failing the statement at once.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 }
 
 SqliteConnection::~SqliteConnection() {

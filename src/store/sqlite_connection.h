@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 // An open SQLite handle. Used only on the database thread.
 class SqliteConnection {
 public:
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (creating when absent) the file at `path`; throws DatabaseError on failure.
     explicit SqliteConnection(const QString& path);
     ~SqliteConnection();

@@ -89,6 +89,8 @@ void HomeBottomBar::restyle() {
 }
 
 void HomeBottomBar::placeDot() {
+    if (!m_overdueDot)
+        return;
     const QRect tasks = m_tasks->geometry();
     m_overdueDot->move(tasks.right() - kDotSize - 4, tasks.top() + 4);
     m_overdueDot->raise();
@@ -96,7 +98,7 @@ void HomeBottomBar::placeDot() {
 
 void HomeBottomBar::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange && m_overdueDot)
         restyle();
 }
 

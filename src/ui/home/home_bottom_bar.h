@@ -35,8 +35,8 @@ private:
     void placeDot();
 
     QString m_typeFilter = QStringLiteral("All");
-    QPushButton* m_journal;
-    QPushButton* m_tasks;
-    QPushButton* m_reminders;
-    QLabel* m_overdueDot;
+    QPushButton* m_journal = nullptr;
+    QPushButton* m_tasks = nullptr;
+    QPushButton* m_reminders = nullptr;
+    QLabel* m_overdueDot = nullptr;
 };

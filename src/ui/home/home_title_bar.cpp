@@ -129,7 +129,8 @@ void HomeTitleBar::setSearchFieldText(const QString& text) {
 
 void HomeTitleBar::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    // Palette changes also arrive while the constructor is still making the buttons.
+    if (event->type() == QEvent::PaletteChange && m_more)
         paintIcons();
 }
 

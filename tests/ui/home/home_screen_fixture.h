@@ -6,7 +6,7 @@
 #include "platform/settings_preferences_store.h"
 #include "platform/http_client.h"
 #include "reminders/notification_service.h"
-#include "reminders/notifier_doubles.h"
+#include "support/notifier_doubles.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
 #include "support/loopback_http_server.h"

@@ -2,6 +2,7 @@
 
 #include "support/run_task.h"
 #include "ui/editor_screen/editor_screen.h"
+#include "ui/calendar/calendar_view.h"
 #include "ui/home/breadcrumb_header.h"
 #include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
@@ -93,7 +94,9 @@ TEST_F(HomeScreenTest, holdingTheSearchButtonStartsADeepSearchThatFindsHiddenEnt
     ASSERT_TRUE(waitUntil([this] { return screen->controller().isDeepSearch(); }));
     EXPECT_EQ(screen->titleBar().searchField().placeholderText(), "Deep Search (incl. hidden)...");
     QTest::keyClicks(&screen->titleBar().searchField(), "plans");
-    ASSERT_TRUE(waitUntil([this] { return screen->listView().model()->rowCount() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().searchText() == "plans"; }));
+    settle();
+    EXPECT_EQ(screen->listView().model()->rowCount(), 1);
     EXPECT_EQ(screen->bodyShown(), &screen->listView());
 }
 
@@ -125,10 +128,12 @@ TEST_F(HomeScreenTest, hideThisOnlyOnARepeatingTaskCreatesTheNextOccurrenceAndHi
     EXPECT_EQ(dialog->windowTitle(), "Repeating Task");
     answerDialog(dialog, "Hide This Only");
 
-    ASSERT_TRUE(waitUntil(
-        [this] { return column("SELECT COUNT(*) FROM JOURNAL_ENTRIES") == QStringList{"2"}; }));
-    EXPECT_EQ(column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = '1'"),
-              QStringList{"1"});
+    // The next occurrence is inserted first, then this row is hidden.
+    ASSERT_TRUE(waitUntil([this] {
+        return column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = '1'") ==
+               QStringList{"1"};
+    }));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM JOURNAL_ENTRIES"), QStringList{"2"});
     const QStringList next =
         column("SELECT ENTRYDATE FROM JOURNAL_ENTRIES WHERE ENTRYID != '1' AND ISHIDDEN = 0");
     ASSERT_EQ(next.size(), 1);
