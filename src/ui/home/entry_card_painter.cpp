@@ -23,6 +23,8 @@ void drawWrappedText(QPainter& painter, const QRect& box, const QString& text, c
     const QFontMetrics metrics(font);
     QString flat = text;
     flat.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    // The layout breaks lines only at its own separator.
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(flat, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -38,12 +40,13 @@ void drawWrappedText(QPainter& painter, const QRect& box, const QString& text, c
         const int end = line.textStart() + line.textLength();
         if (last && end < flat.size()) {
             QString rest = flat.mid(line.textStart());
-            rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
             const QString elided = metrics.elidedText(rest, Qt::ElideRight, box.width());
             painter.drawText(QPointF(box.left(), y + metrics.ascent()), elided);
             break;
         }
-        const QString piece = flat.mid(line.textStart(), line.textLength()).trimmed();
+        QString piece = flat.mid(line.textStart(), line.textLength());
+        piece.remove(QChar::LineSeparator);
         painter.drawText(QPointF(box.left(), y + metrics.ascent()), piece);
         y += metrics.lineSpacing();
     }

@@ -22,13 +22,13 @@ TEST_F(HomeScreenTest, screenshotsInLightAndDarkTheme) {
         GTEST_SKIP() << "set JOTVALE_HOME_SCREENSHOTS to a folder to take the pictures";
     QDir().mkpath(folder);
     const QString link = server.baseUrl() + "/entry/";
-    const QString anchor = QStringLiteral(
-        R"([{"insert":"Trip planning: see "},{"insert":"packing list","attributes":{"link":"%1201"}},)"
-        R"({"insert":" and "},{"insert":"budget","attributes":{"link":"%1202"}},{"insert":"\n"}])")
-                               .arg(link);
-    const QString packing = QStringLiteral(
-        R"([{"insert":"Packing list: "},{"insert":"tent","attributes":{"link":"%1203"}},{"insert":", stove, maps\n"}])")
-                                .arg(link);
+    const QString anchor =
+        R"([{"insert":"Trip planning: see "},{"insert":"packing list","attributes":{"link":")" +
+        link + R"(201"}},{"insert":" and "},{"insert":"budget","attributes":{"link":")" + link +
+        R"(202"}},{"insert":"\n"}])";
+    const QString packing =
+        R"([{"insert":"Packing list: "},{"insert":"tent","attributes":{"link":")" + link +
+        R"(203"}},{"insert":", stove, maps\n"}])";
     seed({entryRow("101", richNote("Morning pages", "Slept well, walked by the river before work. "
                                                     "The blossoms are out early this year."),
                    "2025-03-10 07:45:00"),
