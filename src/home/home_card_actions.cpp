@@ -87,32 +87,25 @@ QCoro::Task<> HomeController::openEntry(HomeEntry entry) {
 }
 
 QCoro::Task<> HomeController::togglePin(HomeEntry entry) {
-    const Guard self(this);
+    const QString sql = QStringLiteral(
+        "UPDATE JOURNAL_ENTRIES SET IS_PINNED = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE ENTRYID = ?");
     const QString pinned = entry.isPinned == 0 ? QStringLiteral("1") : QStringLiteral("0");
-    const QList<SqlValue> params{pinned, encodings::utcTimestampT(m_services.clock.now()),
-                                 entry.id};
-    try {
-        auto update = m_services.cQ.execSql(
-            QStringLiteral("UPDATE JOURNAL_ENTRIES SET IS_PINNED = ?, ISDIRTY = 1, UPDATEDAT = ? "
-                           "WHERE ENTRYID = ?"),
-            params);
-        co_await update;
-    } catch (const std::exception&) {
-        co_return; // nothing shown, nothing refreshed
-    }
-    if (alive(self))
-        refreshAndSyncInBackground();
+    auto update = updateFromCard(sql, pinned, entry.id);
+    co_await update;
 }
 
 QCoro::Task<> HomeController::toggleClutteredFlag(HomeEntry entry) {
+    const QString sql = QStringLiteral(
+        "UPDATE JOURNAL_ENTRIES SET SYNC_FLAGS = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE ENTRYID = ?");
+    auto update = updateFromCard(sql, cardrules::toggledClutterFlags(entry.syncFlags), entry.id);
+    co_await update;
+}
+
+QCoro::Task<> HomeController::updateFromCard(QString sql, QString value, QString entryId) {
     const Guard self(this);
-    const QList<SqlValue> params{cardrules::toggledClutterFlags(entry.syncFlags),
-                                 encodings::utcTimestampT(m_services.clock.now()), entry.id};
+    const QList<SqlValue> params{value, encodings::utcTimestampT(m_services.clock.now()), entryId};
     try {
-        auto update = m_services.cQ.execSql(
-            QStringLiteral("UPDATE JOURNAL_ENTRIES SET SYNC_FLAGS = ?, ISDIRTY = 1, UPDATEDAT = ? "
-                           "WHERE ENTRYID = ?"),
-            params);
+        auto update = m_services.cQ.execSql(sql, params);
         co_await update;
     } catch (const std::exception&) {
         co_return; // nothing shown, nothing refreshed

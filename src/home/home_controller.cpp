@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString kReminderColumns[] = {
+// The columns of a reminder row, in the order the home screen selects them.
+const QStringList kReminderColumns = {
     QStringLiteral("REMINDERID"),
     QStringLiteral("TITLE"),
     QStringLiteral("BODY"),
@@ -40,7 +41,7 @@ QString errorText(const std::exception& error) {
 // The reminder as the home screen holds it: the row's values, without the flag string.
 ReminderRecord homeReminderFromRow(const QStringList& row) {
     QHash<QString, QString> byColumn;
-    for (qsizetype i = 0; i < std::ssize(kReminderColumns); ++i)
+    for (qsizetype i = 0; i < kReminderColumns.size(); ++i)
         byColumn.insert(kReminderColumns[i], row.value(i));
     ReminderRecord reminder = reminderFromRow(byColumn);
     reminder.syncFlags.reset();
@@ -63,6 +64,30 @@ QCoro::Task<> rearmReminder(NotificationService* service, ReminderRecord reminde
         console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));
     }
 }
+
+// The entry types of each day, gathered row by row. Rows of one day tend to follow each other,
+// so the day last seen is kept at hand instead of being looked up again.
+struct DayTypes {
+    QHash<QString, QSet<int>> types;
+    QString lastKey;
+    QSet<int>* lastTypes = nullptr; // valid until the next insertion into `types`
+
+    void add(const TextRow& row) {
+        if (row.size() < 2)
+            return;
+        // The date up to its first space, then up to its first "T".
+        QStringView key(row.at(0));
+        key = key.left(key.indexOf(QLatin1Char(' ')));
+        key = key.left(key.indexOf(QLatin1Char('T')));
+        if (!lastTypes || key != lastKey) {
+            lastKey = key.toString();
+            lastTypes = &types[lastKey];
+        }
+        bool ok = false;
+        const int type = row.at(1).toInt(&ok);
+        lastTypes->insert(ok ? type : 0);
+    }
+};
 
 bool isTrue(const QVariant& result) {
     return result.typeId() == QMetaType::Bool && result.toBool();
@@ -288,10 +313,15 @@ QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
     emit changed();
 
     const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
-    QList<TextRow> rows;
+    // With no day selected the list holds every visible entry: the rows become entries on the
+    // database thread as they are read.
+    const auto entries = std::make_shared<QList<HomeEntry>>();
     try {
-        auto loading = m_services.cQ.arrayQuery(query.sql, query.params);
-        rows = co_await loading;
+        auto loading =
+            m_services.cQ.forEachRow(query.sql, query.params, [entries](const TextRow& row) {
+                entries->append(homeEntryFromRow(row));
+            });
+        co_await loading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
         if (alive(self)) {
@@ -302,40 +332,26 @@ QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
     }
     if (!alive(self))
         co_return;
-    QList<HomeEntry> entries;
-    entries.reserve(rows.size());
-    for (const TextRow& row : std::as_const(rows))
-        entries.append(homeEntryFromRow(row));
-    m_entries = std::move(entries);
+    m_entries = std::move(*entries);
     m_isLoading = false;
     emit changed();
 }
 
 QCoro::Task<> HomeController::_loadDatesWithNotes() {
     const Guard self(this);
-    QList<TextRow> rows;
+    const auto days = std::make_shared<DayTypes>();
     try {
-        auto loading = m_services.cQ.arrayQuery(
-            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"));
-        rows = co_await loading;
+        auto loading = m_services.cQ.forEachRow(
+            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"),
+            {}, [days](const TextRow& row) { days->add(row); });
+        co_await loading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Database sync delayed: ") + errorText(error));
         co_return;
     }
     if (!alive(self))
         co_return;
-    QHash<QString, QSet<int>> dates;
-    for (const TextRow& row : std::as_const(rows)) {
-        if (row.size() < 2)
-            continue;
-        QStringView key(row.at(0));
-        key = key.left(key.indexOf(QLatin1Char(' ')));
-        key = key.left(key.indexOf(QLatin1Char('T')));
-        bool ok = false;
-        const int type = row.at(1).toInt(&ok);
-        dates[key.toString()].insert(ok ? type : 0);
-    }
-    m_datesWithEntries = std::move(dates);
+    m_datesWithEntries = std::move(days->types);
     emit changed();
 }
 
@@ -374,10 +390,9 @@ QCoro::Task<> HomeController::_loadActivePrompts() {
     NotificationService* notifications = &m_services.notificationService;
     QList<ReminderRecord> reminders;
     try {
-        auto loading = m_services.cQ.arrayQuery(QStringLiteral(
-            "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, TARGET_YEAR, "
-            "TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE FROM "
-            "USER_REMINDERS WHERE ISDELETED = 0"));
+        auto loading = m_services.cQ.arrayQuery(
+            QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0"));
         const QList<TextRow> rows = co_await loading;
         reminders.reserve(rows.size());
         for (const TextRow& row : rows) {
@@ -501,17 +516,19 @@ QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused)
 // --- bottom bar ---
 
 QCoro::Task<> HomeController::pressJournal() {
-    if (m_filters.typeFilter == QLatin1String("Journal"))
+    const QString filter = QStringLiteral("Journal");
+    if (m_filters.typeFilter == filter)
         co_await openNewEntry(0);
     else
-        co_await _updateFilterSelection(QStringLiteral("Journal"));
+        co_await _updateFilterSelection(filter);
 }
 
 QCoro::Task<> HomeController::pressTasks() {
-    if (m_filters.typeFilter == QLatin1String("Tasks"))
+    const QString filter = QStringLiteral("Tasks");
+    if (m_filters.typeFilter == filter)
         co_await openNewEntry(1);
     else
-        co_await _updateFilterSelection(QStringLiteral("Tasks"));
+        co_await _updateFilterSelection(filter);
 }
 
 QCoro::Task<> HomeController::pressReminders() {

@@ -159,6 +159,9 @@ private:
     QCoro::Task<> applyRemindersResult(QVariant result);
     // The refresh and silent sync that follow every change made from a card, not waited for.
     void refreshAndSyncInBackground();
+    // A card's one-column update: `sql` with the value, the UTC time and the entry id; then the
+    // refresh and sync, unless it failed.
+    QCoro::Task<> updateFromCard(QString sql, QString value, QString entryId);
     QCoro::Task<> launchAfterFirstFrame(std::optional<QString> entryId, bool fromNotification);
 
     HomeServices m_services;

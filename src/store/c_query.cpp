@@ -48,6 +48,25 @@ QCoro::Task<QList<TextRow>> CQuery::arrayQuery(QString sql, QStringList params) 
     co_return co_await rows;
 }
 
+QCoro::Task<> CQuery::forEachRow(QString sql, QStringList params,
+                                 std::function<void(const TextRow&)> visit) {
+    auto done = m_db.run([sql = _convertParamSyntax(sql), values = asTextValues(params),
+                          visit = std::move(visit)](SqliteConnection& c) {
+        Statement statement(c, sql);
+        statement.bindAll(values);
+        // One row, assigned in place: while `visit` keeps no copy of the list itself, nothing is
+        // allocated for it per row.
+        TextRow row;
+        row.resize(statement.columnCount());
+        while (statement.step()) {
+            for (qsizetype i = 0; i < row.size(); ++i)
+                row[i] = sqlValueToText(statement.column(static_cast<int>(i)));
+            visit(std::as_const(row));
+        }
+    });
+    co_await done;
+}
+
 QCoro::Task<QList<KeyedRow>> CQuery::mapQuery(QString sql) {
     auto rows = m_db.run([sql = _convertParamSyntax(sql)](SqliteConnection& c) {
         Statement statement(c, sql);

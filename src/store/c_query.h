@@ -3,6 +3,7 @@
 #include "store/sql_value.h"
 
 #include <QCoroTask>
+#include <functional>
 
 class AppDatabase;
 
@@ -23,6 +24,11 @@ public:
     QCoro::Task<> execSql(QString sql, QList<SqlValue> params = {});
     // Rows as text: NULL becomes "", numbers their decimal form.
     QCoro::Task<QList<TextRow>> arrayQuery(QString sql, QStringList params = {});
+    // The rows of arrayQuery, handed one by one to `visit` on the database thread as they are
+    // read, so that a large result is turned into its final form there, without a list of all
+    // rows in between. The row passed is reused for the next one; `visit` keeps what it needs.
+    QCoro::Task<> forEachRow(QString sql, QStringList params,
+                             std::function<void(const TextRow&)> visit);
     // Rows keyed by the upper-cased column name, values as SQLite returns them.
     QCoro::Task<QList<KeyedRow>> mapQuery(QString sql);
     QCoro::Task<bool> existsQuery(QString sql, QStringList params);
