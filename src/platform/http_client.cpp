@@ -40,6 +40,12 @@ QString decodeStrictly(QStringDecoder& decoder, const QByteArray& body, const QB
     return text;
 }
 
+// Qt sends raw header bytes as they are: a line break would end the header early and let the
+// rest pass for headers or a body of their own.
+bool isSafeHeaderText(const QByteArray& text) {
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
 struct LaterDeleter {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -88,10 +94,16 @@ NetworkHttpClient::NetworkHttpClient()
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
-QCoro::Task<HttpResponse> NetworkHttpClient::postJson(QUrl url, QByteArray utf8Json) {
+QCoro::Task<HttpResponse> NetworkHttpClient::postJson(QUrl url, QByteArray utf8Json,
+                                                      HttpHeaders extraHeaders) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
+    for (const auto& [name, value] : extraHeaders) {
+        if (!isSafeHeaderText(name) || name.isEmpty() || !isSafeHeaderText(value))
+            throw HttpError("A request header is empty or holds a line break or a NUL character.");
+        request.setRawHeader(name, value);
+    }
     QNetworkReply* reply = m_manager->post(request, utf8Json);
     co_return co_await finish(reply);
 }

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 class QNetworkAccessManager;
 
@@ -37,14 +39,20 @@ public:
 // otherwise. Bytes invalid in the chosen charset throw ReplyDecodingError; nothing is replaced.
 QString decodeReplyBody(const QByteArray& contentType, const QByteArray& body);
 
+// Request headers as name and value, sent in this order after the client's own.
+using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
 // The program's requests to its servers. Any status counts as an answer (the caller judges it);
 // only a request that gets no answer at all throws HttpError. No time-out and no retry are added.
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
 
-    // POST with "Content-Type: application/json; charset=utf-8" and `utf8Json` as the body.
-    virtual QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json) = 0;
+    // POST with "Content-Type: application/json; charset=utf-8" and `utf8Json` as the body, plus
+    // `extraHeaders` (none by default). A header whose name or value holds a line break or a NUL
+    // is refused with HttpError before anything is sent.
+    virtual QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json,
+                                               HttpHeaders extraHeaders = HttpHeaders()) = 0;
     // GET with no headers of the program's own.
     virtual QCoro::Task<HttpResponse> get(QUrl url) = 0;
 };
@@ -56,7 +64,8 @@ public:
     NetworkHttpClient();
     ~NetworkHttpClient() override;
 
-    QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json) override;
+    QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json,
+                                       HttpHeaders extraHeaders = HttpHeaders()) override;
     QCoro::Task<HttpResponse> get(QUrl url) override;
 
 private:

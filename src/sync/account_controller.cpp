@@ -23,7 +23,7 @@ QCoro::Task<> AccountController::submit(QString operation, const char* member,
 
     const QPointer<AccountController> self(this);
     try {
-        const accounts::AccountReply reply =
+        accounts::AccountReply reply =
             co_await accounts::send(m_server, operation, member, std::move(payload));
         if (!self)
             co_return;
@@ -32,18 +32,23 @@ QCoro::Task<> AccountController::submit(QString operation, const char* member,
         } else if (!accounts::isSuccess(reply.result)) {
             failed({AccountFailure::Kind::Refused, reply.status, accounts::messageOf(reply.result),
                     QString()});
-        } else if (accounts::bindDevice(*m_server.preferences, accounts::userIdOf(reply.result)) ==
-                   accounts::Binding::LockedToAnother) {
-            failed({AccountFailure::Kind::DeviceLocked, reply.status, std::nullopt, QString()});
         } else {
-            emit focusReleased();
-            QTimer wait;
-            wait.setSingleShot(true);
-            wait.start(kLeaveDelayMs);
-            co_await wait;
+            const accounts::Binding binding =
+                co_await accounts::bindDevice(m_server, std::move(reply.result));
             if (!self)
                 co_return;
-            emit signedIn();
+            if (binding == accounts::Binding::LockedToAnother) {
+                failed({AccountFailure::Kind::DeviceLocked, reply.status, std::nullopt, QString()});
+            } else {
+                emit focusReleased();
+                QTimer wait;
+                wait.setSingleShot(true);
+                wait.start(kLeaveDelayMs);
+                co_await wait;
+                if (!self)
+                    co_return;
+                emit signedIn();
+            }
         }
     } catch (const std::exception& error) {
         if (self)

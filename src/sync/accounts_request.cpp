@@ -2,6 +2,7 @@
 
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
+#include "sync/session_token.h"
 #include "sync/wire_json.h"
 
 namespace accounts {
@@ -36,13 +37,17 @@ qint64 userIdOf(const nlohmann::json& result) {
     return userId->get<qint64>();
 }
 
-Binding bindDevice(PreferencesStore& preferences, qint64 userId) {
+QCoro::Task<Binding> bindDevice(ServerAccess server, nlohmann::json result) {
+    const qint64 userId = userIdOf(result);
+    PreferencesStore& preferences = *server.preferences;
     const std::optional<qint64> locked = preferences.getInt(prefkeys::kLockedUserId);
     if (locked && *locked != userId)
-        return Binding::LockedToAnother;
+        co_return Binding::LockedToAnother;
+    // The token first: a device bound without the session it needs could not sync.
+    co_await session::keepFromReply(server, std::move(result));
     preferences.setInt(prefkeys::kLockedUserId, userId);
     preferences.setInt(prefkeys::kCurrentUserId, userId);
-    return Binding::Bound;
+    co_return Binding::Bound;
 }
 
 } // namespace accounts

@@ -27,8 +27,10 @@ std::optional<QString> messageOf(const nlohmann::json& result);
 qint64 userIdOf(const nlohmann::json& result);
 
 enum class Binding { Bound, LockedToAnother };
-// Binds the device to `userId` unless another user holds the lock: stores "locked_user_id", then
-// "current_userid". Nothing is stored when the device is locked to another user.
-Binding bindDevice(PreferencesStore& preferences, qint64 userId);
+// Binds the device to the user of the successful reply `result` unless another user holds the
+// lock: keeps the reply's session token, then stores "locked_user_id" and "current_userid".
+// Nothing is stored when the device is locked to another user. Throws when "userId" is not an
+// integer or the token cannot be kept (the device then stays unbound).
+QCoro::Task<Binding> bindDevice(ServerAccess server, nlohmann::json result);
 
 } // namespace accounts

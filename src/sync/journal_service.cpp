@@ -9,6 +9,7 @@
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "sync/schema_repair.h"
+#include "sync/session_token.h"
 #include "sync/sync_apply.h"
 #include "sync/sync_wire.h"
 #include "sync/wire_json.h"
@@ -175,9 +176,10 @@ QCoro::Task<bool> JournalService::exchange(qint64 userId) {
     payload["ClientUrls"] = list(uploaded.urls, syncwire::urlObject);
     payload["ClientNotebooks"] = list(uploaded.notebooks, syncwire::notebookObject);
 
-    const QUrl url = m_server.operationUrl(QStringLiteral("SYNCDATABASE"));
+    const QString operation = QStringLiteral("SYNCDATABASE");
     const QByteArray body = wirejson::wrapPayload("syncPayloadJson", payload);
-    const HttpResponse response = co_await m_server.http->postJson(url, body);
+    // With "Authorization: Bearer <token>" when the login brought a session token.
+    const HttpResponse response = co_await session::postJsonWithSession(m_server, operation, body);
 
     if (response.status != 200) {
         QString bodyText;

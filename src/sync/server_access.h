@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -8,12 +9,16 @@ class AppInfo;
 class Clock;
 class HttpClient;
 class PreferencesStore;
+class SessionTokenStore;
 
 // What talking to the sync server needs from the platform: the preferences that hold the user
-// and the sync state, the HTTP client, the clock, the computer's name and the server's address.
-// Shared by the journal service and the account screens, for the life of the process.
+// and the sync state, the store of the login session's token, the HTTP client, the clock, the
+// computer's name and the server's address. Shared by the journal service and the account
+// screens, for the life of the process.
 struct ServerAccess {
     std::shared_ptr<PreferencesStore> preferences;
+    // Without one, no session token is kept or sent (see sync/session_token.h).
+    std::shared_ptr<SessionTokenStore> sessionTokens;
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<const AppInfo> appInfo;
@@ -22,6 +27,11 @@ struct ServerAccess {
     // The address of one server operation, e.g. operationUrl("SYNCDATABASE").
     QUrl operationUrl(const QString& operation) const;
 
-    // The real platform pieces and the configured server address, over `preferences`.
+    // Forgets the login session's token, for log-out and factory reset. Never throws; from the
+    // call on, no request carries the old token.
+    QCoro::Task<> forgetSession() const;
+
+    // The real platform pieces (the keyring-backed token store among them) and the configured
+    // server address, over `preferences`.
     static ServerAccess system(std::unique_ptr<PreferencesStore> preferences);
 };
