@@ -61,6 +61,9 @@ public:
     static QString titleFor(bool newEntry, int entryType);
     QString title() const;
     bool isSaving() const { return m_saving; }
+    // Closed by the navigator. The screen is deleted only later, so work that finishes in between
+    // checks this before it touches the screen or navigates.
+    bool isClosed() const { return m_closed; }
 
     RichTextEditor& editor() const { return *m_editor; }
     FormattingToolbar& toolbar() const { return *m_toolbar; }
@@ -105,6 +108,7 @@ private:
     LinkAsker& m_linkAsker;
 
     bool m_saving = false;
+    bool m_closed = false;
     RichTextEditor* m_editor = nullptr;
     FormattingToolbar* m_toolbar = nullptr;
     QLineEdit* m_shareField = nullptr;
