@@ -11,6 +11,7 @@
 #include "sync/schema_repair.h"
 #include "sync/session_token.h"
 #include "sync/sync_apply.h"
+#include "sync/sync_reply.h"
 #include "sync/sync_wire.h"
 #include "sync/wire_json.h"
 
@@ -194,18 +195,16 @@ QCoro::Task<bool> JournalService::exchange(qint64 userId) {
         co_return false;
     }
 
-    const nlohmann::json result = wirejson::unwrapResult(response.text());
-    const nlohmann::json* status = wirejson::present(result, "status");
-    if (!status || !status->is_string() || status->get_ref<const std::string&>() != "SUCCESS") {
-        console::printLine(QStringLiteral("🚨 SERVER SYNC REJECTED: ") +
-                           wirejson::textOr(result, "message", QStringLiteral("null")));
+    syncwire::SyncReply reply = syncwire::SyncReply::read(response.text());
+    if (!reply.accepted()) {
+        console::printLine(QStringLiteral("🚨 SERVER SYNC REJECTED: ") + reply.message());
         co_return false;
     }
 
     // The moment the upload was accepted; stored only once everything of the reply has landed,
     // so that an apply that fails can never make the next sync skip rows of the server.
     const QString acceptedAt = encodings::utcTimestampT(m_server.clock->now());
-    syncwire::ServerChanges changes = syncwire::readServerChanges(result);
+    syncwire::ServerChanges changes = reply.takeChanges();
 
     auto applied = m_cQ.database().run(
         [uploaded = std::move(uploaded), changes = std::move(changes)](SqliteConnection& c) {

@@ -1,13 +1,8 @@
 #include "sync/sync_wire.h"
 
 #include "store/encodings.h"
-#include "sync/wire_json.h"
 
-#include <array>
-
-using nlohmann::json;
 using nlohmann::ordered_json;
-using namespace wirejson;
 
 namespace syncwire {
 
@@ -151,125 +146,6 @@ const PayloadMember kNotebookMembers[] = {
     {"IsDeleted", "ISDELETED", FromColumn::Integer},
 };
 
-const json& requireObject(const json& value, const char* list, std::size_t index) {
-    if (!value.is_object())
-        throw ReplyShapeError("Element " + std::to_string(index) + " of \"" + list +
-                              "\" is not an object.");
-    return value;
-}
-
-template <typename Row, typename Reader>
-QList<Row> readList(const json& result, const char* name, Reader reader) {
-    QList<Row> rows;
-    const json* list = present(result, name);
-    if (!list)
-        return rows;
-    if (!list->is_array())
-        throw ReplyShapeError(std::string("\"") + name + "\" is not a list.");
-    rows.reserve(static_cast<qsizetype>(list->size()));
-    for (std::size_t i = 0; i < list->size(); ++i)
-        rows.append(reader(requireObject((*list)[i], name, i)));
-    return rows;
-}
-
-// How a server field becomes the text that is stored.
-enum class ToStored {
-    Text,  // the text form, or `absent`
-    Flags, // the text form, or the default flags
-    Whole, // a whole number from the text form, or `absent` when missing or not whole
-    YesNo, // "1" for true, 1, "true" and "1"; anything else and a missing field "0"
-    Date,  // the stored form of a server date, or `absent`
-};
-
-// One field of a server row: its names, looked up in order, and its conversion.
-template <typename Row> struct ServerField {
-    QString Row::*target;
-    std::array<const char*, 3> names; // unused places are null
-    ToStored to;
-    const char* absent = "";
-};
-
-QString storedValue(const json* value, ToStored to, const char* absent) {
-    switch (to) {
-    case ToStored::Text:
-        return value ? textForm(*value) : QString::fromLatin1(absent);
-    case ToStored::Flags:
-        return value ? textForm(*value) : encodings::kDefaultSyncFlags;
-    case ToStored::Whole: {
-        const qint64 fallback = QByteArray(absent).toLongLong();
-        return QString::number(value ? wholeNumber(*value).value_or(fallback) : fallback);
-    }
-    case ToStored::YesNo:
-        return value && isYes(*value) ? QStringLiteral("1") : QStringLiteral("0");
-    case ToStored::Date:
-        return value ? encodings::storedEntryDate(textForm(*value)) : QString::fromLatin1(absent);
-    }
-    return QString();
-}
-
-template <typename Row, std::size_t N>
-Row readRow(const json& object, const ServerField<Row> (&fields)[N]) {
-    Row row;
-    for (const ServerField<Row>& field : fields) {
-        const json* value = nullptr;
-        for (const char* name : field.names)
-            if (name && !value)
-                value = present(object, name);
-        row.*field.target = storedValue(value, field.to, field.absent);
-    }
-    return row;
-}
-
-const char* const kNullText = "null";
-
-const ServerField<ServerEntry> kEntryFields[] = {
-    {&ServerEntry::id, {"APP_UUID", "ENTRYID", "AppUUID"}, ToStored::Text},
-    {&ServerEntry::content, {"ENTRYCONTENT", "EntryContent"}, ToStored::Text},
-    {&ServerEntry::date, {"ENTRYDATE", "EntryDate"}, ToStored::Date},
-    {&ServerEntry::updatedAt, {"UPDATEDAT", "UpdatedAt"}, ToStored::Text},
-    {&ServerEntry::hidden, {"ISHIDDEN", "IsHidden"}, ToStored::YesNo},
-    {&ServerEntry::recurrence, {"RECURRENCE_RULE", "RecurrenceRule"}, ToStored::Text, "NONE"},
-    {&ServerEntry::weekend, {"WEEKEND_BEHAVIOR", "WeekendBehavior"}, ToStored::Whole, "0"},
-    {&ServerEntry::assignedTo, {"ASSIGNED_TO", "AssignedTo"}, ToStored::Text},
-    {&ServerEntry::parent, {"PARENT_ENTRY_ID", "ParentEntryId"}, ToStored::Text},
-    {&ServerEntry::flags, {"SYNC_FLAGS", "SyncFlags"}, ToStored::Flags},
-    {&ServerEntry::type, {"ENTRY_TYPE", "EntryType"}, ToStored::Whole, "0"},
-};
-const ServerField<ServerReminder> kReminderFields[] = {
-    {&ServerReminder::id, {"ReminderID"}, ToStored::Text, kNullText},
-    {&ServerReminder::title, {"Title"}, ToStored::Text, kNullText},
-    {&ServerReminder::body, {"Body"}, ToStored::Text},
-    {&ServerReminder::hour, {"Hour"}, ToStored::Whole, "0"},
-    {&ServerReminder::minute, {"Minute"}, ToStored::Whole, "0"},
-    {&ServerReminder::rule, {"RecurrenceRule"}, ToStored::Text, kNullText},
-    {&ServerReminder::year, {"TargetYear"}, ToStored::Text},
-    {&ServerReminder::month, {"TargetMonth"}, ToStored::Text},
-    {&ServerReminder::day, {"TargetDay"}, ToStored::Text},
-    {&ServerReminder::weekdays, {"Weekdays"}, ToStored::Text},
-    {&ServerReminder::shiftToFriday, {"ShiftToFriday"}, ToStored::Whole, "0"},
-    {&ServerReminder::showOnCalendar, {"ShowOnCalendar"}, ToStored::Whole, "1"},
-    {&ServerReminder::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
-    {&ServerReminder::isDeleted, {"IsDeleted"}, ToStored::YesNo},
-    {&ServerReminder::flags, {"SYNC_FLAGS", "SyncFlags"}, ToStored::Flags},
-    {&ServerReminder::isActive, {"IsActive"}, ToStored::YesNo},
-};
-const ServerField<ServerUrl> kUrlFields[] = {
-    {&ServerUrl::id, {"UrlID"}, ToStored::Text, kNullText},
-    {&ServerUrl::title, {"Title"}, ToStored::Text, kNullText},
-    {&ServerUrl::url, {"Url"}, ToStored::Text, kNullText},
-    {&ServerUrl::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
-    {&ServerUrl::isDeleted, {"IsDeleted"}, ToStored::YesNo},
-};
-const ServerField<ServerNotebook> kNotebookFields[] = {
-    {&ServerNotebook::id, {"NotebookID"}, ToStored::Text, kNullText},
-    {&ServerNotebook::name, {"Name"}, ToStored::Text, kNullText},
-    {&ServerNotebook::queryPayload, {"QueryPayload"}, ToStored::Text, kNullText},
-    {&ServerNotebook::icon, {"Icon"}, ToStored::Text},
-    {&ServerNotebook::sortOrder, {"SortOrder"}, ToStored::Whole, "0"},
-    {&ServerNotebook::updatedAt, {"UpdatedAt"}, ToStored::Text, kNullText},
-    {&ServerNotebook::isDeleted, {"IsDeleted"}, ToStored::YesNo},
-};
-
 } // namespace
 
 ordered_json entryObject(const KeyedRow& row) {
@@ -286,35 +162,6 @@ ordered_json urlObject(const KeyedRow& row) {
 
 ordered_json notebookObject(const KeyedRow& row) {
     return payloadObject(row, kNotebookMembers);
-}
-
-ServerEntry readServerEntry(const json& object) {
-    ServerEntry entry = readRow(object, kEntryFields);
-    // An entry without an id maps to the same local row on every sync through its content.
-    if (entry.id.isEmpty() || entry.id == QLatin1String(kNullText))
-        entry.id = encodings::legacyFallbackId(entry.content);
-    return entry;
-}
-
-ServerReminder readServerReminder(const json& object) {
-    return readRow(object, kReminderFields);
-}
-
-ServerUrl readServerUrl(const json& object) {
-    return readRow(object, kUrlFields);
-}
-
-ServerNotebook readServerNotebook(const json& object) {
-    return readRow(object, kNotebookFields);
-}
-
-ServerChanges readServerChanges(const json& result) {
-    ServerChanges changes;
-    changes.entries = readList<ServerEntry>(result, "serverChanges", readServerEntry);
-    changes.reminders = readList<ServerReminder>(result, "serverReminders", readServerReminder);
-    changes.urls = readList<ServerUrl>(result, "serverUrls", readServerUrl);
-    changes.notebooks = readList<ServerNotebook>(result, "serverNotebooks", readServerNotebook);
-    return changes;
 }
 
 } // namespace syncwire

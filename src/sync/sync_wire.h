@@ -7,7 +7,8 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-// The sync payload's row objects and the server's rows, converted to and from the stored columns.
+// The sync payload's row objects made from the stored columns, and the server's rows as the texts
+// that are stored (read by sync_reply.h).
 namespace syncwire {
 
 inline const QString kBeginningOfTime = QStringLiteral("1900-01-01T00:00:00");
@@ -46,15 +47,5 @@ struct ServerChanges {
     QList<ServerUrl> urls;
     QList<ServerNotebook> notebooks;
 };
-
-// Reads the four server lists of an accepted sync result. A list may be missing or null; a list
-// that is not an array, or an element that is not an object, throws: then nothing of the reply
-// is applied.
-ServerChanges readServerChanges(const nlohmann::json& result);
-
-ServerEntry readServerEntry(const nlohmann::json& object);
-ServerReminder readServerReminder(const nlohmann::json& object);
-ServerUrl readServerUrl(const nlohmann::json& object);
-ServerNotebook readServerNotebook(const nlohmann::json& object);
 
 } // namespace syncwire

@@ -47,6 +47,10 @@ EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServic
     , m_linkAsker(services.linkAsker ? *services.linkAsker : *m_ownLinkAsker) {
     setObjectName(QStringLiteral("EditorScreen"));
     setAccessibleName(title());
+    connect(&m_navigator, &Navigator::screenClosed, this, [this](QWidget* screen) {
+        if (screen == this)
+            m_closed = true;
+    });
     buildLayout();
     loadContent();
 }
@@ -200,10 +204,13 @@ QCoro::Task<> EditorScreen::_saveEntry() {
         m_journalService.saveRichEntry(m_shareField->text().trimmed(), document.toJsonText(),
                                        entryId, m_parameters.entryType, m_parameters.date);
     const bool saved = co_await std::move(saving);
-    // A screen closed meanwhile lets the save finish and says nothing.
+    // A screen closed meanwhile lets the save finish and says nothing. It may not have been
+    // deleted yet: then it must not pop whichever screen is on top now.
     if (!guard)
         co_return;
     setSaving(false);
+    if (m_closed)
+        co_return;
     if (saved) {
         navigator.pop(true);
         co_return;

@@ -62,6 +62,9 @@ public:
     QString title() const;
     const EditorScreenParameters& parameters() const { return m_parameters; }
     bool isSaving() const { return m_saving; }
+    // Closed by the navigator. The screen is deleted only later, so work that finishes in between
+    // checks this before it touches the screen or navigates.
+    bool isClosed() const { return m_closed; }
 
     RichTextEditor& editor() const { return *m_editor; }
     FormattingToolbar& toolbar() const { return *m_toolbar; }
@@ -106,6 +109,7 @@ private:
     LinkAsker& m_linkAsker;
 
     bool m_saving = false;
+    bool m_closed = false;
     RichTextEditor* m_editor = nullptr;
     FormattingToolbar* m_toolbar = nullptr;
     QLineEdit* m_shareField = nullptr;

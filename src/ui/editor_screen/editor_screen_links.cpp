@@ -25,7 +25,7 @@ QCoro::Task<> EditorScreen::_showAddLinkDialog() {
     QPointer<EditorScreen> guard(this);
     QCoro::Task<std::optional<LinkAnswer>> asking = m_linkAsker.askForLink(std::move(prompt));
     const std::optional<LinkAnswer> answer = co_await std::move(asking);
-    if (!guard || !answer)
+    if (!guard || guard->isClosed() || !answer)
         co_return;
     const QString title = answer->title.trimmed();
     const QString address = links::insertedLinkAddress(answer->address);
@@ -68,7 +68,7 @@ QCoro::Task<> EditorScreen::_handleLinkTap(std::optional<QString> address) {
                            QString::fromUtf8(error.what()));
         co_return;
     }
-    if (!guard)
+    if (!guard || guard->isClosed())
         co_return;
     if (rows.isEmpty()) {
         m_briefMessages.showMessage(QStringLiteral("Linked entry no longer exists."),

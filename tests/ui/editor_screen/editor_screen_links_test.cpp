@@ -72,14 +72,23 @@ TEST_F(EditorScreenTest, insertLinkWithAnEmptyTitleOrAddressKeepsAskingAndChange
     EXPECT_EQ(message(), "");
 }
 
-TEST_F(EditorScreenTest, DISABLED_insertLinkDialogStaysOpenUntilBothFieldsHoldText) {
+// The Insert Link dialog that is open over the screen. A dialog that has closed is deleted only
+// once control returns to the event loop, so it may still be among the screen's children.
+InsertLinkDialog* openLinkDialog(const EditorScreen& screen) {
+    for (InsertLinkDialog* dialog : screen.findChildren<InsertLinkDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST_F(EditorScreenTest, insertLinkDialogStaysOpenUntilBothFieldsHoldText) {
     openContent("x");
     DialogLinkAsker dialogs(screen);
     LinkPrompt prompt{"Chosen", "https://", [](const QString& title, const QString& address) {
                           return !title.trimmed().isEmpty() && !address.trimmed().isEmpty();
                       }};
     QCoro::Task<std::optional<LinkAnswer>> asking = dialogs.askForLink(prompt);
-    auto* dialog = screen->findChild<InsertLinkDialog*>();
+    InsertLinkDialog* dialog = openLinkDialog(*screen);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Insert Link");
     EXPECT_EQ(dialog->titleField().text(), "Chosen");
@@ -92,13 +101,14 @@ TEST_F(EditorScreenTest, DISABLED_insertLinkDialogStaysOpenUntilBothFieldsHoldTe
     dialog->titleField().setText("Docs");
     dialog->addressField().setText("https://docs.example.test");
     dialog->insertButton().click();
+    EXPECT_FALSE(dialog->isVisible());
     const std::optional<LinkAnswer> answer = runTask(std::move(asking));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->title, "Docs");
     EXPECT_EQ(answer->address, "https://docs.example.test");
 
     QCoro::Task<std::optional<LinkAnswer>> cancelled = dialogs.askForLink(prompt);
-    dialog = screen->findChild<InsertLinkDialog*>();
+    dialog = openLinkDialog(*screen);
     ASSERT_NE(dialog, nullptr);
     dialog->cancelButton().click();
     EXPECT_FALSE(runTask(std::move(cancelled)).has_value());

@@ -1,4 +1,5 @@
 #include "editor_screen_fixture.h"
+#include "store/database_error.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,20 +82,31 @@ TEST_F(EditorScreenTest, cancelClosesWithoutAResultAndWritesNothing) {
     EXPECT_TRUE(stored("ENTRYID").isEmpty());
 }
 
-TEST_F(EditorScreenTest, DISABLED_aSaveStillRunningWhenTheScreenClosesFinishesSilently) {
+TEST_F(EditorScreenTest, aSaveStillRunningWhenTheScreenClosesFinishesSilently) {
     open({std::nullopt, QStringLiteral("Late"), "2025-03-01", 0, std::nullopt});
     screen->saveButton().click();
+    ASSERT_TRUE(screen->isSaving());
     QPointer<EditorScreen> guard(screen);
     navigator->pop(); // closed by other means before the save answers
-    EXPECT_FALSE(closedWith().isValid());
     auto* next = new QWidget;
     auto nextResult = navigator->push(next);
-    ASSERT_TRUE(waitUntil([&] { return guard.isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return !stored("ENTRYID").isEmpty(); }));
-    testsupport::processEventsFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(stored("ENTRYCONTENT"), QStringList(R"([{"insert":"Late\n\n"}])"));
+    // The closed screen's deletion is deferred, so the save answers while it still exists.
+    ASSERT_TRUE(waitUntil([&] { return !guard || !guard->isSaving(); }));
+    // A read beside the save's writes may meet the file locked; that counts as not stored yet.
+    const auto storedContent = [this] {
+        try {
+            return stored("ENTRYCONTENT");
+        } catch (const DatabaseError&) {
+            return QStringList();
+        }
+    };
+    ASSERT_TRUE(waitUntil([&] { return !storedContent().isEmpty(); }));
+    EXPECT_EQ(storedContent(), QStringList(R"([{"insert":"Late\n\n"}])"));
     EXPECT_EQ(navigator->top(), next) << "the closed editor must not close the next screen";
     EXPECT_EQ(message(), "");
+    EXPECT_FALSE(closedWith().isValid());
+    testsupport::processEventsFor(std::chrono::milliseconds(50)); // runs the deferred deletion
+    EXPECT_TRUE(guard.isNull());
 }
 
 } // namespace
