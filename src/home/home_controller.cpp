@@ -298,7 +298,10 @@ QCoro::Task<> HomeController::_logout() {
         console::printLine(QStringLiteral("Log out failed: ") + errorText(error));
         co_return;
     }
-    if (!m_closed)
+    // The session's token goes with the user: nothing sent after this carries it.
+    auto forgetting = m_services.journalService.server().forgetSession();
+    co_await forgetting;
+    if (alive(self))
         m_interactions.showLogin();
 }
 

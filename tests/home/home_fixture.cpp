@@ -16,6 +16,7 @@ HomeTest::HomeTest()
     notifications = std::make_unique<NotificationService>(notifier, tray, *clock);
     ServerAccess access;
     access.preferences = preferences;
+    access.sessionTokens = sessionTokens;
     access.http = std::make_shared<NetworkHttpClient>();
     access.clock = clock;
     access.appInfo = std::make_shared<FixedAppInfo>();

@@ -14,6 +14,7 @@
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
 #include "sync/journal_service.h"
+#include "sync/memory_session_token_store.h"
 
 #include <QTimeZone>
 #include <deque>
@@ -169,6 +170,8 @@ protected:
     RecordingTray tray;
     std::unique_ptr<NotificationService> notifications;
     std::shared_ptr<SettingsPreferencesStore> preferences;
+    std::shared_ptr<MemorySessionTokenStore> sessionTokens =
+        std::make_shared<MemorySessionTokenStore>();
     LoopbackHttpServer server;
     std::unique_ptr<JournalService> journal;
     FakeClipboard clipboard;

@@ -132,12 +132,14 @@ TEST_F(HomeLifecycle, silentSyncRefreshesOnlyOnSuccess) {
     EXPECT_TRUE(interactions.briefs.isEmpty());
 }
 
-TEST_F(HomeLifecycle, logOutAsksFirstAndOnlyThenForgetsTheUser) {
+TEST_F(HomeLifecycle, logOutAsksFirstAndOnlyThenForgetsTheUserAndTheSession) {
     preferences->setInt(prefkeys::kCurrentUserId, 7);
+    sessionTokens->token = QString(64, QChar('a'));
     interactions.answers = {0, std::nullopt};
     run(home()._logout());
     run(home()._logout());
     EXPECT_EQ(preferences->getInt(prefkeys::kCurrentUserId), 7);
+    EXPECT_TRUE(sessionTokens->token.has_value());
     EXPECT_EQ(interactions.loginShown, 0);
     ASSERT_EQ(interactions.questions.size(), 2);
     const ChoiceQuestion& question = interactions.questions[0];
@@ -151,6 +153,7 @@ TEST_F(HomeLifecycle, logOutAsksFirstAndOnlyThenForgetsTheUser) {
     interactions.answers = {question.buttons[1].answer};
     run(home()._logout());
     EXPECT_FALSE(preferences->getInt(prefkeys::kCurrentUserId).has_value());
+    EXPECT_FALSE(sessionTokens->token.has_value());
     EXPECT_EQ(interactions.loginShown, 1);
 }
 
