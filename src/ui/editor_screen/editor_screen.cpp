@@ -6,6 +6,7 @@
 #include "ui/desktop_url_launcher.h"
 #include "ui/editor/formatting_toolbar.h"
 #include "ui/editor_screen/insert_link_dialog.h"
+#include "ui/editor_screen/link_icon.h"
 #include "ui/navigator.h"
 #include "ui/system_clipboard.h"
 
@@ -126,9 +127,7 @@ void EditorScreen::buildLayout() {
     toolRow->setContentsMargins(4, 2, 4, 2);
     m_linkButton = new QToolButton(this);
     const QString linkTip = QStringLiteral("Insert & Save Quick Link");
-    m_linkButton->setIcon(QIcon::fromTheme(QStringLiteral("insert-link")));
-    if (m_linkButton->icon().isNull())
-        m_linkButton->setText(QStringLiteral("🔗"));
+    paintLinkIcon();
     m_linkButton->setToolTip(linkTip);
     m_linkButton->setAccessibleName(linkTip);
     m_linkButton->setFocusPolicy(Qt::NoFocus); // keeps the selection the link goes on
@@ -174,6 +173,18 @@ void EditorScreen::buildLayout() {
     layout->addLayout(shareRow);
 
     setFocusProxy(m_editor);
+}
+
+void EditorScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_linkButton)
+        paintLinkIcon();
+}
+
+// The link glyph in the text colour of the buttons, so it follows the theme in force. The
+// screen's palette is read: a palette change reaches the screen before its children.
+void EditorScreen::paintLinkIcon() {
+    m_linkButton->setIcon(linkIcon(palette().color(QPalette::ButtonText)));
 }
 
 void EditorScreen::loadContent() {

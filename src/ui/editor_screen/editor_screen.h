@@ -89,8 +89,12 @@ public:
     void _safeCutToClipboard(std::optional<Selection> selection = std::nullopt);
     void _safePasteFromClipboard(std::optional<Selection> selection = std::nullopt);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildLayout();
+    void paintLinkIcon();
     void loadContent();
     void setSaving(bool saving);
     void openLinkedEntry(const QString& content);

@@ -2,9 +2,11 @@
 #include "ui/editor_screen/insert_link_dialog.h"
 #include "ui/editor_screen/linked_entry_dialog.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -112,6 +114,24 @@ TEST_F(EditorScreenTest, insertLinkDialogStaysOpenUntilBothFieldsHoldText) {
     ASSERT_NE(dialog, nullptr);
     dialog->cancelButton().click();
     EXPECT_FALSE(runTask(std::move(cancelled)).has_value());
+}
+
+TEST_F(EditorScreenTest, linkButtonShowsTheBundledChainLinkInTheThemesTextColour) {
+    openContent("x");
+    ASSERT_FALSE(screen->linkButton().icon().isNull());
+    EXPECT_EQ(screen->linkButton().icon().availableSizes(),
+              QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+    const auto pixelAt = [this](int x, int y) {
+        return screen->linkButton().icon().pixmap(16, 16).toImage().pixelColor(x, y);
+    };
+    // In the 16-pixel glyph (2, 7) lies on the left link's ring and (0, 0) outside the glyph.
+    EXPECT_EQ(pixelAt(2, 7).rgba(), screen->palette().color(QPalette::ButtonText).rgba());
+    EXPECT_EQ(pixelAt(0, 0).alpha(), 0);
+
+    QPalette changed = window.palette();
+    changed.setColor(QPalette::ButtonText, QColor(200, 30, 40));
+    window.setPalette(changed);
+    EXPECT_EQ(pixelAt(2, 7).rgba(), QColor(200, 30, 40).rgba());
 }
 
 class LinkFollowing : public EditorScreenTest {
