@@ -9,6 +9,7 @@
 #include "platform/settings_preferences_store.h"
 #include "platform/tray_icon.h"
 #include "reminders/notification_service.h"
+#include "store/schema.h"
 #include "support/database_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
@@ -87,6 +88,7 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
     TempSettingsScope settings;
     DatabaseFixture database;
     testsupport::runTask(database.query().genQuery());
+    database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
     database.prepareFile(seedStatements());
 
     SystemClock clock;

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <malloc.h>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
@@ -16,15 +16,10 @@ namespace {
 
 constexpr int kEntries = 100000;
 
-// Resident memory of this process in MiB, from /proc.
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
+// Heap memory in use, in MiB (what the allocator has handed out and not taken back; unlike the
+// resident size, memory freed by an earlier benchmark does not count).
+double heapInUseMiB() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 QList<HomeEntry> makeEntries() {
@@ -80,7 +75,7 @@ void BM_HandEntriesToTheList(benchmark::State& state) {
 BENCHMARK(BM_HandEntriesToTheList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScrollThroughTheWholeList(benchmark::State& state) {
-    const double before = residentMiB();
+    const double before = heapInUseMiB();
     const QList<HomeEntry> entries = makeEntries();
     EntryListView view(fixedNow);
     view.resize(900, 700);
@@ -102,7 +97,7 @@ void BM_ScrollThroughTheWholeList(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
     state.counters["ms_per_page"] = double(elapsed.elapsed()) / std::max(pages, 1);
-    state.counters["list_MiB"] = residentMiB() - before;
+    state.counters["list_MiB"] = heapInUseMiB() - before;
 }
 BENCHMARK(BM_ScrollThroughTheWholeList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
