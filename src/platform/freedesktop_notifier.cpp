@@ -78,14 +78,14 @@ QString FreedesktopNotifier::closeReasonText(uint reason) {
 
 QCoro::Task<QStringList> FreedesktopNotifier::capabilities() {
     if (m_capabilities)
-        co_return *m_capabilities;
+        co_return QStringList(*m_capabilities); // a copy: QCoro moves from a returned lvalue
     const QDBusPendingCall call =
         m_bus.asyncCall(notificationCall(QStringLiteral("GetCapabilities")));
     const QDBusMessage reply = co_await call;
     if (reply.type() != QDBusMessage::ReplyMessage)
         co_return QStringList(); // not remembered: the service may come later
     m_capabilities = reply.arguments().value(0).toStringList();
-    co_return *m_capabilities;
+    co_return QStringList(*m_capabilities); // a copy: QCoro moves from a returned lvalue
 }
 
 QCoro::Task<> FreedesktopNotifier::show(DesktopNotification notification) {

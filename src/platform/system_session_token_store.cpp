@@ -16,11 +16,11 @@ std::shared_ptr<SessionTokenStore> SystemSessionTokenStore::open() {
 
 QCoro::Task<std::optional<QString>> SystemSessionTokenStore::load() {
     if (m_known)
-        co_return m_token;
+        co_return std::optional<QString>(m_token); // a copy: QCoro moves from a returned lvalue
     const quint64 generation = m_generation;
     const SecretKeyring::ReadResult kept = co_await m_keyring->read();
     if (generation != m_generation)
-        co_return m_token; // saved or forgotten meanwhile: that is the answer now
+        co_return std::optional<QString>(m_token); // saved or forgotten meanwhile
     std::optional<QString> token;
     if (kept.outcome == SecretKeyring::Outcome::Done && !kept.secret.isEmpty())
         token = kept.secret;

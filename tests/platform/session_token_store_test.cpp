@@ -186,8 +186,8 @@ TEST_F(SystemSessionTokenStoreTest, aKeyringThatAnswersHoldsTheTokenAndNoFileIsW
 
     // A new process asks the keyring once and then remembers the answer.
     auto next = openStore();
-    EXPECT_EQ(load(*next), kToken);
-    EXPECT_EQ(load(*next), kToken);
+    for (int request = 0; request < 3; ++request)
+        EXPECT_EQ(load(*next), kToken) << "request " << request;
     EXPECT_EQ(keyring->reads, 1);
 
     testsupport::runTask(next->forget());
@@ -203,6 +203,9 @@ TEST_F(SystemSessionTokenStoreTest, withoutAKeyringTheTokenGoesToTheOwnerOnlyFil
     EXPECT_EQ(contentsOf(filePath), kToken.toUtf8() + '\n');
     EXPECT_EQ(modeOf(filePath), mode_t(0600));
     EXPECT_EQ(load(*openStore()), kToken);
+    // Every request of the process asks again; each answer is the whole token.
+    for (int request = 0; request < 3; ++request)
+        EXPECT_EQ(load(*store), kToken) << "request " << request;
 
     testsupport::runTask(store->forget());
     EXPECT_FALSE(QFile::exists(filePath));
