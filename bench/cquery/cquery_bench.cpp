@@ -53,11 +53,3 @@ void BM_ArrayQueryRows(benchmark::State& state) {
 BENCHMARK(BM_ArrayQueryRows)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -24,6 +24,8 @@
 #include "sync/journal_service.h"
 
 #include <QCoreApplication>
+#include "home_doubles.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -163,25 +165,6 @@ void fill(const QString& path) {
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
-
-class SilentInteractions final : public HomeInteractions {
-public:
-    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion) override { co_return std::nullopt; }
-    QCoro::Task<QVariant> openEditor(EditorRequest) override { co_return QVariant(); }
-    QCoro::Task<QVariant> openReminders(std::optional<QString>, std::optional<QDate>,
-                                        bool) override {
-        co_return QVariant();
-    }
-    void showLogin() override {}
-    void showBrief(const QString&, BriefKind, int) override {}
-    void clearBriefs() override {}
-};
-
-class NoClipboard final : public Clipboard {
-public:
-    std::optional<QString> plainText() const override { return std::nullopt; }
-    void setPlainText(const QString&) override {}
-};
 
 class BenchAppInfo final : public AppInfo {
 public:
@@ -364,13 +347,3 @@ BENCHMARK_CAPTURE(BM_SearchKeystroke, firstLetterMatchesAlmostAll, "e")
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", "Europe/Berlin");
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

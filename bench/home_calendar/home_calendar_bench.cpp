@@ -1,16 +1,14 @@
 // One full repaint of the home calendar's month grid with a year of entries and 1,000 reminders
 // loaded the way the home screen loads them. Target: under 16 ms.
 #include "home/home_controller.h"
-#include "home/home_interactions.h"
 #include "platform/app_info.h"
-#include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/desktop_notifier.h"
 #include "platform/settings_preferences_store.h"
-#include "platform/tray_icon.h"
 #include "reminders/notification_service.h"
 #include "store/schema.h"
+#include "home_doubles.h"
 #include "support/database_fixture.h"
+#include "support/notifier_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
 #include "sync/journal_service.h"
@@ -21,29 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct QuietNotifier final : DesktopNotifier {
-    void setup(const QString&, NotificationShortcutPolicy) override {}
-};
-struct QuietTray final : TrayIcon {
-    void setIcon(const QString&) override {}
-    void addListener(TrayListener*) override {}
-};
-struct NoClipboard final : Clipboard {
-    std::optional<QString> plainText() const override { return std::nullopt; }
-    void setPlainText(const QString&) override {}
-};
-struct NoInteractions final : HomeInteractions {
-    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion) override { co_return std::nullopt; }
-    QCoro::Task<QVariant> openEditor(EditorRequest) override { co_return QVariant(); }
-    QCoro::Task<QVariant> openReminders(std::optional<QString>, std::optional<QDate>,
-                                        bool) override {
-        co_return QVariant();
-    }
-    void showLogin() override {}
-    void showBrief(const QString&, BriefKind, int) override {}
-    void clearBriefs() override {}
-};
 
 // A year of entries (three a day, every kind) and 1,000 reminders over every rule.
 QStringList seedStatements() {
@@ -94,12 +69,12 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
     SystemClock clock;
     SystemAppInfo appInfo;
     SettingsPreferencesStore preferences;
-    QuietNotifier notifier;
-    QuietTray tray;
+    RecordingNotifier notifier;
+    RecordingTray tray;
     NotificationService notifications(notifier, tray, clock);
     JournalService journal(database.query());
     NoClipboard clipboard;
-    NoInteractions interactions;
+    SilentInteractions interactions;
     HomeController controller({database.query(), database.database(), journal, notifications,
                                preferences, clipboard, clock, appInfo,
                                QStringLiteral("https://example.test")},
@@ -122,13 +97,3 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
 BENCHMARK(BM_RepaintMonthGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
