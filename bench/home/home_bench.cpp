@@ -26,6 +26,8 @@
 #include <QCoreApplication>
 #include "home_doubles.h"
 
+#include "raw_sqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -89,15 +91,6 @@ std::string richContent(std::mt19937& random, int index) {
     return delta.dump();
 }
 
-void check(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-}
 
 void fill(const QString& path) {
     sqlite3* db = nullptr;
