@@ -3,7 +3,9 @@
 #include "ui/home/entry_list_model.h"
 
 #include <QHelpEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -143,6 +145,41 @@ bool EntryListView::viewportEvent(QEvent* event) {
         return true;
     }
     return QListView::viewportEvent(event);
+}
+
+QMenu* EntryListView::makeCardMenu(int row) {
+    const HomeEntry entry = m_model->entryAt(row);
+    auto* menu = new QMenu(this);
+    const auto add = [this, menu, &entry](const QString& text, CardAction action) {
+        QAction* item = menu->addAction(text);
+        connect(item, &QAction::triggered, this,
+                [this, action, entry] { emit cardAction(action, entry); });
+    };
+    add(QStringLiteral("Open"), CardAction::Open);
+    QAction* linked = menu->addAction(QStringLiteral("Show Linked Entries"));
+    connect(linked, &QAction::triggered, this, [this, entry] { emit cardLongPressed(entry); });
+    menu->addSeparator();
+    add(QStringLiteral("Pin/Unpin Entry"), CardAction::Pin);
+    add(QStringLiteral("Copy Link to Entry"), CardAction::CopyLink);
+    add(QStringLiteral("Toggle Visibility"), CardAction::ToggleClutter);
+    menu->addSeparator();
+    add(QStringLiteral("Delete Entry"), CardAction::Delete);
+    return menu;
+}
+
+void EntryListView::contextMenuEvent(QContextMenuEvent* event) {
+    QModelIndex index = indexAt(event->pos());
+    QPoint at = event->globalPos();
+    if (!index.isValid() && event->reason() == QContextMenuEvent::Keyboard) {
+        index = currentIndex();
+        at = viewport()->mapToGlobal(visualRect(index).center());
+    }
+    if (!index.isValid())
+        return;
+    m_longPressTimer.stop();
+    QMenu* menu = makeCardMenu(index.row());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 void EntryListView::onLongPress() {

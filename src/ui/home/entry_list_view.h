@@ -10,6 +10,7 @@
 #include <functional>
 
 class EntryListModel;
+class QMenu;
 
 // The scrolling list of entry cards. Cards are painted by a delegate as they come into view, so
 // the list costs no widget per entry. A click runs the card action under the pointer; holding the
@@ -27,6 +28,9 @@ public:
     // The card geometry of `row` in viewport coordinates.
     CardGeometry geometryOf(int row) const;
     QDateTime now() const { return m_now(); }
+    // The card's actions as a menu (right click or the menu key), so that every action can be
+    // reached without aiming at the small buttons. The caller owns the menu.
+    QMenu* makeCardMenu(int row);
 
 signals:
     void cardAction(CardAction action, const HomeEntry& entry);
@@ -38,6 +42,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

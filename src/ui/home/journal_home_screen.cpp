@@ -274,6 +274,13 @@ bool JournalHomeScreen::handleBack() {
 void JournalHomeScreen::keyPressEvent(QKeyEvent* event) {
     const bool back = event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape ||
                       (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+    // Escape first leaves a search, as its close button does.
+    if (event->key() == Qt::Key_Escape && m_controller->isSearching() &&
+        m_controller->breadcrumbTrail().isEmpty()) {
+        m_controller->closeSearch();
+        event->accept();
+        return;
+    }
     if (back && handleBack()) {
         event->accept();
         return;

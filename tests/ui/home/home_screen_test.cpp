@@ -327,6 +327,51 @@ TEST_F(HomeScreenTest, holdingACardOpensItsLinkedEntriesAndBackReturnsToTheDayLi
     EXPECT_EQ(list.model()->rowCount(), 2);
 }
 
+TEST_F(HomeScreenTest, theCardMenuReachesEveryActionWithoutTheSmallButtons) {
+    seed({entryRow("1", "menu entry", "2025-03-01 09:00:00")});
+    openScreen();
+    std::unique_ptr<QMenu> menu(screen->listView().makeCardMenu(0));
+    QStringList texts;
+    QAction* pin = nullptr;
+    QAction* remove = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        if (action->text() == "Pin/Unpin Entry")
+            pin = action;
+        if (action->text() == "Delete Entry")
+            remove = action;
+    }
+    EXPECT_EQ(texts, QStringList({"Open", "Show Linked Entries", "Pin/Unpin Entry",
+                                  "Copy Link to Entry", "Toggle Visibility", "Delete Entry"}));
+    ASSERT_NE(pin, nullptr);
+    pin->trigger();
+    ASSERT_TRUE(waitUntil([this] {
+        return column("SELECT IS_PINNED FROM JOURNAL_ENTRIES") == QStringList{"1"};
+    }));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    ChoiceDialog* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Delete Entry?");
+    answerDialog(dialog, "Delete");
+    ASSERT_TRUE(waitUntil([this] {
+        return column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES") == QStringList{"1"};
+    }));
+}
+
+TEST_F(HomeScreenTest, escapeClosesAnOpenSearch) {
+    openScreen();
+    QTest::mouseClick(&screen->titleBar().searchButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
+    QTest::keyClicks(&screen->titleBar().searchField(), "abc");
+    QTest::keyClick(&screen->titleBar().searchField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return !screen->controller().isSearching(); }));
+    EXPECT_EQ(screen->titleBar().searchField().text(), "");
+    EXPECT_TRUE(screen->calendar().isVisibleTo(screen));
+}
+
 // --- the list ---
 
 TEST_F(HomeScreenTest, aLongListIsPaintedOnDemandWithoutAWidgetPerEntry) {
