@@ -96,6 +96,9 @@ TEST_F(StartupTest, anyStoredUserIdZeroIncludedOpensTheHomeScreen) {
     const auto window = start();
     EXPECT_EQ(firstScreenName(window.get()), "JournalHomeScreen");
     EXPECT_EQ(dynamic_cast<JotvaleApp*>(window.get())->userIdAtStart(), std::optional<qint64>(0));
+    // The home screen's opening (its short waits, loads and silent sync) ends before the window
+    // goes; a coroutine still waiting at the end of the process would never be resumed.
+    testsupport::processEventsFor(std::chrono::milliseconds(500));
 }
 
 TEST_F(StartupTest, olderDatabaseGainsTheStartupColumnsWithDefaultsOnOldRows) {
