@@ -1,5 +1,6 @@
 #include "home/home_controller.h"
 
+#include "content/link_address.h"
 #include "home/detached_task.h"
 #include "home/home_interactions.h"
 #include "platform/app_info.h"
@@ -112,7 +113,7 @@ void HomeController::close() {
 }
 
 QString HomeController::entryLinkPrefix() const {
-    return m_services.serverBaseUrl + QStringLiteral("/entry/");
+    return links::entryLinkPrefix(m_services.serverBaseUrl);
 }
 
 QDateTime HomeController::localDay(const QDateTime& day) const {
