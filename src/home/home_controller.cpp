@@ -517,17 +517,17 @@ QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused)
 // --- bottom bar ---
 
 QCoro::Task<> HomeController::pressJournal() {
-    const QString filter = QStringLiteral("Journal");
-    if (m_filters.typeFilter == filter)
-        co_await openNewEntry(0);
-    else
-        co_await _updateFilterSelection(filter);
+    return pressTypeButton(QStringLiteral("Journal"), 0);
 }
 
 QCoro::Task<> HomeController::pressTasks() {
-    const QString filter = QStringLiteral("Tasks");
+    return pressTypeButton(QStringLiteral("Tasks"), 1);
+}
+
+QCoro::Task<> HomeController::pressTypeButton(QString filter, int entryType) {
+    // The first press selects the filter, the next one makes an entry of its type.
     if (m_filters.typeFilter == filter)
-        co_await openNewEntry(1);
+        co_await openNewEntry(entryType);
     else
         co_await _updateFilterSelection(filter);
 }
