@@ -1,5 +1,6 @@
 #include "home/home_controller.h"
 
+#include "content/link_address.h"
 #include "home/detached_task.h"
 #include "home/home_interactions.h"
 #include "platform/app_info.h"
@@ -112,7 +113,7 @@ void HomeController::close() {
 }
 
 QString HomeController::entryLinkPrefix() const {
-    return m_services.serverBaseUrl + QStringLiteral("/entry/");
+    return links::entryLinkPrefix(m_services.serverBaseUrl);
 }
 
 QDateTime HomeController::localDay(const QDateTime& day) const {
@@ -519,17 +520,17 @@ QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused)
 // --- bottom bar ---
 
 QCoro::Task<> HomeController::pressJournal() {
-    const QString filter = QStringLiteral("Journal");
-    if (m_filters.typeFilter == filter)
-        co_await openNewEntry(0);
-    else
-        co_await _updateFilterSelection(filter);
+    return pressTypeButton(QStringLiteral("Journal"), 0);
 }
 
 QCoro::Task<> HomeController::pressTasks() {
-    const QString filter = QStringLiteral("Tasks");
+    return pressTypeButton(QStringLiteral("Tasks"), 1);
+}
+
+QCoro::Task<> HomeController::pressTypeButton(QString filter, int entryType) {
+    // The first press selects the filter, the next one makes an entry of its type.
     if (m_filters.typeFilter == filter)
-        co_await openNewEntry(1);
+        co_await openNewEntry(entryType);
     else
         co_await _updateFilterSelection(filter);
 }

@@ -155,6 +155,7 @@ private:
     // `day` on the local wall clock (the clock's zone).
     QDateTime localDay(const QDateTime& day) const;
     QCoro::Task<> openNewEntry(int entryType);
+    QCoro::Task<> pressTypeButton(QString filter, int entryType);
     // What the reminders screen closed with: a filter text, or anything else for a refresh.
     QCoro::Task<> applyRemindersResult(QVariant result);
     // The refresh and silent sync that follow every change made from a card, not waited for.

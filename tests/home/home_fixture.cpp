@@ -105,17 +105,26 @@ QStringList HomeTest::listedIds() const {
 }
 
 void HomeTest::settle() {
+    // Background work moves by database jobs and event-loop turns. An empty job drains the
+    // database queue (jobs run in the order sent); the state is settled once a few rounds of that
+    // and some time have passed without a change.
     constexpr qint64 kQuietMs = 60;
+    constexpr int kQuietRounds = 3;
     QElapsedTimer total;
     total.start();
-    QElapsedTimer quiet;
-    quiet.start();
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     int seen = changes;
-    while (quiet.elapsed() < kQuietMs && total.elapsed() < 10000) {
+    int quietRounds = 0;
+    while (total.elapsed() < 10000) {
+        testsupport::runTask(database.database().run([](SqliteConnection&) { return 0; }));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (changes != seen) {
             seen = changes;
-            quiet.restart();
+            quietRounds = 0;
+            sinceChange.restart();
+        } else if (++quietRounds >= kQuietRounds && sinceChange.elapsed() >= kQuietMs) {
+            return;
         }
     }
 }
