@@ -18,6 +18,7 @@
 #include "store/schema.h"
 #include "support/database_fixture.h"
 #include "support/notifier_doubles.h"
+#include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
@@ -159,12 +160,6 @@ void fill(const QString& path) {
     sqlite3_close(db);
 }
 
-class BenchAppInfo final : public AppInfo {
-public:
-    QString versionText() const override { return QStringLiteral("0.1.0"); }
-    QString deviceName() const override { return QStringLiteral("BENCH"); }
-};
-
 // The filled database and a home controller over it, made once for all benchmarks.
 struct HomeWorld {
     HomeWorld() {
@@ -190,7 +185,7 @@ struct HomeWorld {
     SettingsPreferencesStore preferences;
     std::unique_ptr<JournalService> journal;
     NoClipboard clipboard;
-    BenchAppInfo appInfo;
+    FixedAppInfo appInfo;
     SilentInteractions interactions;
     std::unique_ptr<HomeController> controller;
 };

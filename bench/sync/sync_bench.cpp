@@ -7,6 +7,7 @@
 #include "platform/settings_preferences_store.h"
 #include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
 #include "sync/journal_service.h"
@@ -90,12 +91,6 @@ QByteArray replyBody() {
     return QByteArray::fromStdString(outer.dump());
 }
 
-class BenchAppInfo final : public AppInfo {
-public:
-    QString versionText() const override { return QStringLiteral("0.1.0"); }
-    QString deviceName() const override { return QStringLiteral("bench"); }
-};
-
 void BM_FirstSync(benchmark::State& state) {
     const QByteArray body = replyBody();
     TempSettingsScope settings;
@@ -111,7 +106,7 @@ void BM_FirstSync(benchmark::State& state) {
         access.preferences = preferences;
         access.http = std::make_shared<NetworkHttpClient>();
         access.clock = std::make_shared<SystemClock>();
-        access.appInfo = std::make_shared<BenchAppInfo>();
+        access.appInfo = std::make_shared<FixedAppInfo>();
         access.serverBaseUrl = server.baseUrl();
         JournalService service(database->query(), access);
         state.ResumeTiming();

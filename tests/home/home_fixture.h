@@ -10,6 +10,7 @@
 #include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/notifier_doubles.h"
+#include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
@@ -30,19 +31,6 @@ inline const QString kLinkPrefix = kServerBase + QStringLiteral("/entry/");
 inline QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone("Europe/Berlin"));
 }
-
-class FakeClipboard final : public Clipboard {
-public:
-    std::optional<QString> plainText() const override { return text; }
-    void setPlainText(const QString& value) override { text = value; }
-    std::optional<QString> text;
-};
-
-class FixedAppInfo final : public AppInfo {
-public:
-    QString versionText() const override { return QStringLiteral("0.1.0"); }
-    QString deviceName() const override { return QStringLiteral("TEST-PC"); }
-};
 
 // Answers the screen's questions from scripts and records everything the logic asked for. A
 // question without a scripted answer is closed without one; an editor or reminders screen without
@@ -174,7 +162,7 @@ protected:
         std::make_shared<MemorySessionTokenStore>();
     LoopbackHttpServer server;
     std::unique_ptr<JournalService> journal;
-    FakeClipboard clipboard;
+    MemoryClipboard clipboard;
     FixedAppInfo appInfo;
     ScriptedInteractions interactions;
     std::unique_ptr<HomeController> controller;

@@ -12,17 +12,9 @@
 #include "sync/journal_service.h"
 
 #include <gtest/gtest.h>
+#include "support/platform_doubles.h"
+
 #include <nlohmann/json.hpp>
-
-class FixedAppInfo final : public AppInfo {
-public:
-    QString versionText() const override { return QStringLiteral("0.1.0"); }
-    QString deviceName() const override { return m_name; }
-    void setDeviceName(QString name) { m_name = std::move(name); }
-
-private:
-    QString m_name = QStringLiteral("DESKTOP-AB12 3");
-};
 
 // A journal service over a real database file, real preferences in a temporary folder, a
 // loopback server and a clock the test sets (Berlin, 2025-03-01 10:20:30 local).

@@ -13,6 +13,7 @@
 #include "store/schema.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
+#include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
 #include "sync/accounts_login.h"
@@ -52,17 +53,6 @@ private:
     QMap<QString, QVariant> m_values;
 };
 
-class NamedDevice final : public AppInfo {
-public:
-    explicit NamedDevice(QString name)
-        : m_name(std::move(name)) {}
-    QString versionText() const override { return QStringLiteral("0.1.0"); }
-    QString deviceName() const override { return m_name; }
-
-private:
-    QString m_name;
-};
-
 // The columns that sync carries for an entry; IS_PINNED, ISDIRTY and ISDELETED stay local.
 const QString kSyncedEntryColumns = QStringLiteral(
     "SELECT ENTRYID || '|' || ENTRYCONTENT || '|' || ENTRYDATE || '|' || ISHIDDEN || '|' || "
@@ -83,7 +73,7 @@ public:
         access.sessionTokens = std::make_shared<FileSessionTokenStore>(tokenFile);
         access.http = std::make_shared<NetworkHttpClient>();
         access.clock = std::make_shared<SystemClock>();
-        access.appInfo = std::make_shared<NamedDevice>(name);
+        access.appInfo = std::make_shared<FixedAppInfo>(name);
         access.serverBaseUrl = serverBaseUrl;
         journal = std::make_unique<JournalService>(database.query(), access);
     }

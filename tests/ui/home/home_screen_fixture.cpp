@@ -20,7 +20,9 @@ HomeScreenTest::HomeScreenTest()
     access.preferences = preferences;
     access.http = std::make_shared<NetworkHttpClient>();
     access.clock = clock;
-    access.appInfo = std::make_shared<StaticAppInfo>();
+    auto appInfo = std::make_shared<FixedAppInfo>();
+    appInfo->setVersionText(QStringLiteral("1.4.2"));
+    access.appInfo = appInfo;
     access.serverBaseUrl = server.baseUrl();
     journal = std::make_unique<JournalService>(database.query(), std::move(access));
     auto* layout = new QVBoxLayout(&window);

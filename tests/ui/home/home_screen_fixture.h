@@ -3,13 +3,14 @@
 #include "home/home_controller.h"
 #include "platform/app_info.h"
 #include "platform/clipboard.h"
-#include "platform/settings_preferences_store.h"
 #include "platform/http_client.h"
+#include "platform/settings_preferences_store.h"
 #include "reminders/notification_service.h"
-#include "support/notifier_doubles.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/notifier_doubles.h"
+#include "support/platform_doubles.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
 #include "sync/journal_service.h"
@@ -22,17 +23,6 @@
 #include <gtest/gtest.h>
 
 class ChoiceDialog;
-
-struct MemoryClipboard final : Clipboard {
-    std::optional<QString> plainText() const override { return text; }
-    void setPlainText(const QString& value) override { text = value; }
-    std::optional<QString> text;
-};
-
-struct StaticAppInfo final : AppInfo {
-    QString versionText() const override { return QStringLiteral("1.4.2"); }
-    QString deviceName() const override { return QStringLiteral("TEST-PC"); }
-};
 
 // The home screen in a window over a real database file, with real preferences in a temporary
 // folder, a loopback server, fake desktop notifications, a clipboard in memory and a clock at
