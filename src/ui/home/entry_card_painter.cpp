@@ -4,9 +4,11 @@
 #include "ui/home/home_icons.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 
 using homeicons::Glyph;
 
@@ -131,6 +133,15 @@ QString EntryCardPainter::tooltipAt(const CardGeometry& g, const HomeEntry&,
     default:
         return {};
     }
+}
+
+void EntryCardPainter::showTooltip(const QHelpEvent& help, const CardGeometry& geometry,
+                                   const HomeEntry& entry, QWidget* widget) const {
+    const QString tip = tooltipAt(geometry, entry, help.pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help.globalPos(), tip, widget);
 }
 
 void EntryCardPainter::paint(QPainter& painter, const CardGeometry& g, const HomeEntry& entry,

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QRect>
 
+class QHelpEvent;
 class QPainter;
+class QWidget;
 
 // What a click on a card does, by the place it lands.
 enum class CardAction { None, Open, Pin, CopyLink, ToggleClutter, Delete };
@@ -45,6 +47,9 @@ public:
     // The tooltip of the button under `point`, or an empty text.
     QString tooltipAt(const CardGeometry& geometry, const HomeEntry& entry,
                       const QPoint& point) const;
+    // Answers a tooltip request over `widget`: the tip of the button under the pointer, or none.
+    void showTooltip(const QHelpEvent& help, const CardGeometry& geometry, const HomeEntry& entry,
+                     QWidget* widget) const;
 
     // `preview` is the entry's preview text (computed once by the caller and cached).
     void paint(QPainter& painter, const CardGeometry& geometry, const HomeEntry& entry,

@@ -5,7 +5,6 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 EntryCardWidget::EntryCardWidget(std::function<QDateTime()> now, QWidget* parent)
     : QWidget(parent)
@@ -48,12 +47,7 @@ void EntryCardWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 bool EntryCardWidget::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = m_painter.tooltipAt(cardGeometry(), m_entry, help->pos());
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), tip, this);
+        m_painter.showTooltip(*static_cast<QHelpEvent*>(event), cardGeometry(), m_entry, this);
         return true;
     }
     return QWidget::event(event);

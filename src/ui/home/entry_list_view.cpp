@@ -134,14 +134,11 @@ bool EntryListView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        QString tip;
         if (index.isValid())
-            tip = m_cardPainter.tooltipAt(geometryOf(index.row()), m_model->entryAt(index.row()),
-                                          help->pos());
-        if (tip.isEmpty())
-            QToolTip::hideText();
+            m_cardPainter.showTooltip(*help, geometryOf(index.row()), m_model->entryAt(index.row()),
+                                      viewport());
         else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::hideText();
         return true;
     }
     return QListView::viewportEvent(event);

@@ -50,6 +50,7 @@ void HomeCalendar::installHooks() {
     auto drawCell = [this](QPainter& painter, const QRectF& rect, const CalendarCell& cell,
                            bool isToday, bool isSelected) {
         const HomeColors colors = HomeColors::from(palette());
+        // The dots are drawn by the marker hook; without reminders the look skips their walk.
         const homecalendar::CalendarCellLook look = homecalendar::cellLook(
             cell.day, isToday, isSelected, m_controller.typeFilter(),
             m_controller.datesWithEntries(), {}, colors.dark);
