@@ -3,6 +3,8 @@
 #include "content/entry_content.h"
 #include "content/rich_document.h"
 #include "store/encodings.h"
+#include "store/entry_date.h"
+#include "store/recurrence_rule.h"
 
 #include <QTimeZone>
 
@@ -12,10 +14,6 @@ namespace {
 
 constexpr qsizetype kCrumbLabelLength = 15;
 
-bool isNoRule(const QString& rule) {
-    return rule.isEmpty() || rule == QLatin1String("NONE") || rule == QLatin1String("null");
-}
-
 } // namespace
 
 bool isTask(const HomeEntry& entry) {
@@ -23,13 +21,13 @@ bool isTask(const HomeEntry& entry) {
 }
 
 bool isRepeating(const HomeEntry& entry) {
-    return !isNoRule(entry.recurrence);
+    return encodings::isRepeatingRule(entry.recurrence);
 }
 
 bool isOverdue(const HomeEntry& entry, const QDateTime& now) {
     if (!isTask(entry) || !isRepeating(entry))
         return false;
-    const QDateTime date = readEntryDate(entry.date);
+    const QDateTime date = encodings::readEntryDate(entry.date);
     if (!date.isValid())
         return false;
     // A date without a zone is a wall-clock time: it lies before today's midnight exactly when

@@ -11,6 +11,7 @@
 #include "reminders/recurrence_engine.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
+#include "store/recurrence_rule.h"
 #include "sync/journal_service.h"
 
 namespace {
@@ -47,10 +48,6 @@ ChoiceQuestion hideQuestion(bool repeating) {
                             {QStringLiteral("Delete"), kHide, ChoiceButton::Role::Destructive}};
     }
     return question;
-}
-
-bool isRepeatingRule(const QString& rule) {
-    return !rule.isEmpty() && rule != QLatin1String("NONE") && rule != QLatin1String("null");
 }
 
 QString errorText(const std::exception& error) {
@@ -151,7 +148,7 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
         if (!alive(self))
             co_return;
     }
-    const bool repeating = isRepeatingRule(rule);
+    const bool repeating = encodings::isRepeatingRule(rule);
 
     auto asking = m_interactions.askChoice(hideQuestion(repeating));
     const std::optional<int> answer = co_await asking;

@@ -11,6 +11,8 @@
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
+#include "store/entry_date.h"
+#include "store/recurrence_rule.h"
 #include "sync/journal_service.h"
 
 #include <QCoroTimer>
@@ -248,11 +250,7 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
         if (!alive(self))
             co_return;
         if (!rows.isEmpty()) {
-            QString stored = rows.first().value(0);
-            const qsizetype dot = stored.indexOf(QLatin1Char('.'));
-            if (dot >= 0)
-                stored.truncate(dot);
-            const QDateTime read = readEntryDate(stored);
+            const QDateTime read = encodings::readEntryDate(rows.first().value(0));
             if (!read.isValid())
                 co_return; // the screen stays as it was
             const QTimeZone zone = m_services.clock.localZone();
@@ -362,14 +360,13 @@ QCoro::Task<> HomeController::_loadDatesWithNotes() {
 QCoro::Task<> HomeController::_checkOverdueStatus() {
     const Guard self(this);
     const QDateTime now = m_services.clock.now();
-    const QString today = homequery::boundForm(QDateTime(now.date(), QTime(0, 0), now.timeZone()));
+    const QString today = encodings::localTimestampSpace(QDateTime(now.date(), QTime(0, 0), now.timeZone()));
     bool overdue = false;
     try {
         auto counting = m_services.cQ.arrayQuery(
             QStringLiteral("SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
-                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND RECURRENCE_RULE IS NOT NULL "
-                           "AND RECURRENCE_RULE != 'NONE' AND RECURRENCE_RULE != 'null' GROUP BY "
-                           "ENTRY_TYPE"),
+                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND ") +
+                encodings::kRepeatingRuleSql + QStringLiteral(" GROUP BY ENTRY_TYPE"),
             QStringList{today});
         const QList<TextRow> rows = co_await counting;
         for (const TextRow& row : rows) {

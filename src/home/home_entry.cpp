@@ -27,15 +27,3 @@ HomeEntry homeEntryFromRow(const QStringList& row) {
     entry.isPinned = integerOrZero(at(8));
     return entry;
 }
-
-QDateTime readEntryDate(const QString& date) {
-    QString iso = date;
-    const qsizetype space = iso.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        iso[space] = QLatin1Char('T');
-    const QDateTime moment = QDateTime::fromString(iso, Qt::ISODate);
-    if (moment.isValid())
-        return moment;
-    const QDate day = QDate::fromString(iso, Qt::ISODate);
-    return day.isValid() ? day.startOfDay() : QDateTime();
-}

@@ -29,7 +29,3 @@ inline const QString kHomeEntryColumns = QStringLiteral(
 
 // Builds the entry from one row of those columns; a short row leaves the missing members empty.
 HomeEntry homeEntryFromRow(const QStringList& row);
-
-// An entry's date ("yyyy-MM-dd HH:mm:ss", or with "T", or a bare day at midnight) read as an
-// ISO 8601 date-time; a date without a zone stays a wall-clock time. Invalid when unreadable.
-QDateTime readEntryDate(const QString& date);

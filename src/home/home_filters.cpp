@@ -1,6 +1,7 @@
 #include "home/home_filters.h"
 
 #include "home/home_entry.h"
+#include "store/encodings.h"
 
 namespace homequery {
 
@@ -17,10 +18,6 @@ const QString kNewestFirst =
     QStringLiteral(" ORDER BY IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC");
 
 } // namespace
-
-QString boundForm(const QDateTime& moment) {
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day) {
     ComposedQuery query;
@@ -48,7 +45,8 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
         QDateTime start = day;
         start.setTime(QTime(0, 0));
         query.sql += QStringLiteral(" AND ENTRYDATE >= ? AND ENTRYDATE < ?");
-        query.params << boundForm(start) << boundForm(start.addSecs(86400));
+        query.params << encodings::localTimestampSpace(start)
+                     << encodings::localTimestampSpace(start.addSecs(86400));
     }
     query.sql += kNewestFirst;
     return query;

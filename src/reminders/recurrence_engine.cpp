@@ -6,6 +6,8 @@
 #include "reminders/notification_service.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
+#include "store/entry_date.h"
+#include "store/recurrence_rule.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -28,11 +30,7 @@ int parseIntOr(const QString& text, int fallback) {
 
 // The stored local date-time on the wall clock of the local zone.
 QDateTime parseEntryDate(const QString& stored, const Clock& clock) {
-    QString iso = stored;
-    const qsizetype space = iso.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        iso[space] = QLatin1Char('T');
-    const QDateTime parsed = QDateTime::fromString(iso, Qt::ISODate);
+    const QDateTime parsed = encodings::readEntryDate(stored);
     if (!parsed.isValid())
         throw std::invalid_argument("Invalid date format: " + stored.toStdString());
     const QTimeZone zone = clock.localZone();
@@ -98,7 +96,7 @@ QString RecurrenceEngine::rewriteAlarmTags(const QString& content, const QDate& 
 
 QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceServices services) {
     const QString rule = textOf(task, "RECURRENCE_RULE", QStringLiteral("NONE"));
-    if (rule == QLatin1String("NONE") || rule.isEmpty() || rule == QLatin1String("null"))
+    if (!encodings::isRepeatingRule(rule))
         co_return;
     try {
         const int weekendBehaviour =

@@ -1,6 +1,7 @@
 #include "store/encodings.h"
 
 #include "platform/clock.h"
+#include "store/fnv1a.h"
 
 #include <QTimeZone>
 #include <atomic>
@@ -58,12 +59,7 @@ QString entryMapDate(const QString& storedDate) {
 }
 
 QString legacyFallbackId(const QString& content) {
-    quint32 hash = 2166136261u;
-    for (const char byte : content.toUtf8()) {
-        hash ^= static_cast<quint8>(byte);
-        hash *= 16777619u;
-    }
-    return QStringLiteral("legacy_fallback_") + QString::number(hash);
+    return QStringLiteral("legacy_fallback_") + QString::number(fnv1a32(content));
 }
 
 QString syncFlagsOrDefault(const QString& stored) {

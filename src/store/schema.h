@@ -9,8 +9,6 @@ class SqliteConnection;
 // database thread while the connection opens.
 namespace schema {
 
-inline const QString kSyncFlagsDefault = QStringLiteral("000000000000000");
-
 // The four CREATE TABLE IF NOT EXISTS statements, in creation order.
 QStringList tableCreations();
 

@@ -8,7 +8,7 @@
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
-#include "sync/schema_repair.h"
+#include "store/schema_repair.h"
 #include "sync/session_token.h"
 #include "sync/sync_apply.h"
 #include "sync/sync_reply.h"

@@ -1,4 +1,5 @@
 #include "store/encodings.h"
+#include "store/fnv1a.h"
 #include "support/settable_clock.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,21 @@ TEST(Encodings, rowIdsAreMicrosecondsAndNeverRepeat) {
     EXPECT_EQ(first.size(), 16);
     EXPECT_EQ(first.toLongLong(), clock.now().toMSecsSinceEpoch() * 1000);
     EXPECT_EQ(second.toLongLong(), first.toLongLong() + 1);
+}
+
+TEST(Encodings, fnv1aMatchesTheReferenceValuesOverUtf8Bytes) {
+    const struct {
+        QString text;
+        quint32 hash;
+    } cases[] = {
+        {QString(), 0x811C9DC5u}, // the offset basis
+        {QStringLiteral("a"), 0xE40C292Cu},
+        {QStringLiteral("foobar"), 0xBF9CF968u},
+        // "é" is hashed as its two UTF-8 bytes C3 A9, not as one UTF-16 unit.
+        {QString::fromUtf8("\u00e9"), ((((0x811C9DC5u ^ 0xC3u) * 16777619u) ^ 0xA9u) * 16777619u)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodings::fnv1a32(c.text), c.hash) << c.text.toStdString();
 }
 
 TEST(Encodings, legacyFallbackIdIsTheFnv1aHashOfTheUtf8Content) {
