@@ -1,6 +1,7 @@
 #include "memory_session_token_store.h"
 #include "sync_fixture.h"
 
+#include "platform/settings_preferences_store.h"
 #include "sync/accounts_login.h"
 #include "sync/accounts_registration.h"
 #include "sync/session_token.h"
