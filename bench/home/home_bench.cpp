@@ -10,19 +10,10 @@
 // Target: under 150 ms.
 #include "home/home_controller.h"
 #include "home/home_interactions.h"
-#include "platform/app_info.h"
-#include "platform/clipboard.h"
 #include "platform/console.h"
-#include "platform/settings_preferences_store.h"
-#include "reminders/notification_service.h"
-#include "store/schema.h"
-#include "support/database_fixture.h"
-#include "support/notifier_doubles.h"
-#include "support/platform_doubles.h"
 #include "support/run_task.h"
-#include "support/settable_clock.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 
 #include <QCoreApplication>
 #include "home_doubles.h"
@@ -165,27 +156,19 @@ struct HomeWorld {
     HomeWorld() {
         // A thousand reminders are re-armed on every refresh, two console lines each.
         console::setSink([](const QString&) {});
-        runTask(database.query().genQuery()); // creates the schema
-        database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
-        fill(database.databasePath());
-        notifications = std::make_unique<NotificationService>(notifier, tray, clock);
-        journal = std::make_unique<JournalService>(database.query());
+        graph.createStartupSchema();
+        fill(graph.database.databasePath());
         controller = std::make_unique<HomeController>(
-            HomeServices{database.query(), database.database(), *journal, *notifications,
-                         preferences, clipboard, clock, appInfo, QString::fromLatin1(kServerBase)},
+            HomeServices{graph.database.query(), graph.database.database(), *graph.journal,
+                         *graph.notifications, *graph.platform.preferences, *graph.clipboard,
+                         *graph.clock, *graph.appInfo, QString::fromLatin1(kServerBase)},
             interactions);
     }
 
     TempSettingsScope settingsScope;
-    DatabaseFixture database;
-    SettableClock clock{QDateTime(QDate(2025, 6, 15), QTime(12, 0))};
-    RecordingNotifier notifier;
-    RecordingTray tray;
-    std::unique_ptr<NotificationService> notifications;
-    SettingsPreferencesStore preferences;
-    std::unique_ptr<JournalService> journal;
-    NoClipboard clipboard;
-    FixedAppInfo appInfo;
+    testsupport::ServiceGraph graph{{QDateTime(QDate(2025, 6, 15), QTime(12, 0)),
+                                     QTimeZone::systemTimeZoneId(), QString(), nullptr, nullptr,
+                                     nullptr}};
     SilentInteractions interactions;
     std::unique_ptr<HomeController> controller;
 };

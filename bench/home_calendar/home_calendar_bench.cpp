@@ -1,17 +1,11 @@
 // One full repaint of the home calendar's month grid with a year of entries and 1,000 reminders
 // loaded the way the home screen loads them. Target: under 16 ms.
 #include "home/home_controller.h"
-#include "platform/app_info.h"
 #include "platform/clock.h"
-#include "platform/settings_preferences_store.h"
-#include "reminders/notification_service.h"
-#include "store/schema.h"
 #include "home_doubles.h"
-#include "support/database_fixture.h"
-#include "support/notifier_doubles.h"
 #include "support/run_task.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/home/home_calendar.h"
 
@@ -61,22 +55,16 @@ QStringList seedStatements() {
 
 void BM_RepaintMonthGrid(benchmark::State& state) {
     TempSettingsScope settings;
-    DatabaseFixture database;
-    testsupport::runTask(database.query().genQuery());
-    database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
+    testsupport::ServiceGraph graph;
+    DatabaseFixture& database = graph.database;
+    graph.createStartupSchema();
     database.prepareFile(seedStatements());
 
-    SystemClock clock;
-    SystemAppInfo appInfo;
-    SettingsPreferencesStore preferences;
-    RecordingNotifier notifier;
-    RecordingTray tray;
-    NotificationService notifications(notifier, tray, clock);
-    JournalService journal(database.query());
-    NoClipboard clipboard;
+    const Clock& clock = *graph.clock;
     SilentInteractions interactions;
-    HomeController controller({database.query(), database.database(), journal, notifications,
-                               preferences, clipboard, clock, appInfo,
+    HomeController controller({database.query(), database.database(), *graph.journal,
+                               *graph.notifications, *graph.platform.preferences,
+                               *graph.clipboard, clock, *graph.appInfo,
                                QStringLiteral("https://example.test")},
                               interactions);
     testsupport::runTask(controller._loadActivePrompts());

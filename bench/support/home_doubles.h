@@ -1,7 +1,6 @@
 #pragma once
 
 #include "home/home_interactions.h"
-#include "platform/clipboard.h"
 
 // A home screen that nobody answers: no dialog gets an answer, no screen opens.
 class SilentInteractions final : public HomeInteractions {
@@ -15,10 +14,4 @@ public:
     void showLogin() override {}
     void showBrief(const QString&, BriefKind, int) override {}
     void clearBriefs() override {}
-};
-
-class NoClipboard final : public Clipboard {
-public:
-    std::optional<QString> plainText() const override { return std::nullopt; }
-    void setPlainText(const QString&) override {}
 };

@@ -1,16 +1,11 @@
 // A first sync that takes in 10,000 entries and 1,000 reminders from the server, through the real
 // HTTP client and a loopback server, beside inserting the same rows with the raw SQLite C API in
 // one transaction. Target: the sync under 2 s and within 3 times the raw insert.
-#include "platform/app_info.h"
-#include "platform/clock.h"
-#include "platform/http_client.h"
 #include "platform/settings_preferences_store.h"
-#include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
-#include "support/platform_doubles.h"
 #include "support/run_task.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 
 #include <QCoreApplication>
 #include "raw_sqlite.h"
@@ -96,29 +91,25 @@ void BM_FirstSync(benchmark::State& state) {
     TempSettingsScope settings;
     for (auto _ : state) {
         state.PauseTiming();
-        auto database = std::make_unique<DatabaseFixture>();
-        runTask(database->query().genQuery()); // opens the file and creates the schema
         LoopbackHttpServer server;
         server.enqueueJson(body);
-        auto preferences = std::make_shared<SettingsPreferencesStore>();
-        preferences->setInt(prefkeys::kCurrentUserId, 42);
-        ServerAccess access;
-        access.preferences = preferences;
-        access.http = std::make_shared<NetworkHttpClient>();
-        access.clock = std::make_shared<SystemClock>();
-        access.appInfo = std::make_shared<FixedAppInfo>();
-        access.serverBaseUrl = server.baseUrl();
-        JournalService service(database->query(), access);
+        auto graph = std::make_unique<testsupport::ServiceGraph>(
+            testsupport::ServiceGraphSetup{QDateTime(), "Europe/Berlin", server.baseUrl(),
+                                           nullptr, nullptr, nullptr});
+        runTask(graph->database.query().genQuery()); // opens the file and creates the schema
+        graph->platform.preferences->setInt(prefkeys::kCurrentUserId, 42);
+        JournalService& service = *graph->journal;
         state.ResumeTiming();
 
         if (!runTask(service.syncWithServer(), std::chrono::minutes(2)))
             state.SkipWithError("The sync failed.");
 
         state.PauseTiming();
-        const QStringList count = database->column("SELECT COUNT(*) FROM JOURNAL_ENTRIES");
+        const QStringList count =
+            graph->database.column("SELECT COUNT(*) FROM JOURNAL_ENTRIES");
         if (count != QStringList{QString::number(kEntries)})
             state.SkipWithError("Not every entry arrived.");
-        database.reset();
+        graph.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = kEntries + kReminders;
@@ -196,7 +187,7 @@ void BM_RawSqliteInsert(benchmark::State& state) {
         sqlite3_finalize(entry);
         sqlite3_finalize(reminder);
         sqlite3_close(db);
-        database.reset();
+        graph.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = kEntries + kReminders;

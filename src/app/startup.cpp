@@ -21,21 +21,23 @@ void checkLocalTimeZone(const Clock& clock) {
 
 QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
                                                const StartupPlatform& platform) {
-    checkLocalTimeZone(platform.clock);
+    const PlatformBundle& adapters =
+        services.platform.assign(std::make_unique<const PlatformBundle>(platform.adapters));
+    checkLocalTimeZone(*adapters.clock);
 
-    NotificationService& notifications = services.notificationService.assign(
-        std::make_unique<NotificationService>(platform.notifier, platform.tray, platform.clock));
+    NotificationService& notifications =
+        services.notificationService.assign(std::make_unique<NotificationService>(
+            *adapters.notifier, *adapters.tray, *adapters.clock));
     co_await notifications.init();
 
-    AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(platform.documents));
+    AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(*adapters.documents));
     CQuery& cQ = services.cQ.assign(std::make_unique<CQuery>(db));
     services.journalService.assign(
-        std::make_unique<JournalService>(cQ, ServerAccess::system(platform.openPreferences())));
+        std::make_unique<JournalService>(cQ, ServerAccess::over(adapters)));
 
     co_await warmUpDatabase(db, cQ);
 
-    const std::unique_ptr<PreferencesStore> preferences = platform.openPreferences();
-    const std::optional<qint64> userId = preferences->getInt(prefkeys::kCurrentUserId);
+    const std::optional<qint64> userId = adapters.preferences->getInt(prefkeys::kCurrentUserId);
 
     theme::apply(theme::systemMode());
     co_return std::make_unique<JotvaleApp>(services, userId);

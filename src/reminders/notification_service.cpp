@@ -11,19 +11,11 @@
 
 namespace {
 
-const Clock& systemClock() {
-    static const SystemClock clock;
-    return clock;
-}
-
 QString momentText(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 } // namespace
-
-NotificationService::NotificationService(DesktopNotifier& notifier, TrayIcon& tray)
-    : NotificationService(notifier, tray, systemClock()) {}
 
 NotificationService::NotificationService(DesktopNotifier& notifier, TrayIcon& tray,
                                          const Clock& clock)

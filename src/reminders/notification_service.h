@@ -25,8 +25,6 @@ public:
     static inline const QString kTrayIconResource = QStringLiteral("assets/icon/app_icon.ico");
     static inline const QString kAlertIconResource = QStringLiteral("assets/icon/alert_icon.ico");
 
-    // Reads the time from the system clock.
-    NotificationService(DesktopNotifier& notifier, TrayIcon& tray);
     NotificationService(DesktopNotifier& notifier, TrayIcon& tray, const Clock& clock);
     ~NotificationService() override;
 

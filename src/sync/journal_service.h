@@ -12,9 +12,9 @@ class CQuery;
 // the sync needs.
 class JournalService {
 public:
-    // Without `server`, the real platform pieces and no preferences store: entries can be saved
-    // and hidden, but a sync finds no user and does not start.
-    explicit JournalService(CQuery& cQ, ServerAccess server = ServerAccess::system(nullptr));
+    // Without preferences in `server`, entries can be saved and hidden, but a sync finds no user
+    // and does not start.
+    JournalService(CQuery& cQ, ServerAccess server);
 
     // Inserts (entry id "0" or empty) or updates an entry from the editor and marks it dirty.
     // Never throws: false when anything failed.

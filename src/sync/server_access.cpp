@@ -1,11 +1,6 @@
 #include "sync/server_access.h"
 
-#include "platform/app_info.h"
-#include "platform/build_config.h"
-#include "platform/clock.h"
-#include "platform/http_client.h"
-#include "platform/preferences_store.h"
-#include "platform/system_session_token_store.h"
+#include "platform/platform_bundle.h"
 #include "sync/session_token.h"
 
 QUrl ServerAccess::operationUrl(const QString& operation) const {
@@ -17,13 +12,13 @@ QCoro::Task<> ServerAccess::forgetSession() const {
     return session::forget(*this);
 }
 
-ServerAccess ServerAccess::system(std::unique_ptr<PreferencesStore> preferences) {
+ServerAccess ServerAccess::over(const PlatformBundle& platform) {
     ServerAccess access;
-    access.preferences = std::move(preferences);
-    access.sessionTokens = SystemSessionTokenStore::open();
-    access.http = std::make_shared<NetworkHttpClient>();
-    access.clock = std::make_shared<SystemClock>();
-    access.appInfo = std::make_shared<SystemAppInfo>();
-    access.serverBaseUrl = QString::fromUtf8(buildconfig::kServerBaseUrl);
+    access.preferences = platform.preferences;
+    access.sessionTokens = platform.sessionTokens;
+    access.http = platform.http;
+    access.clock = platform.clock;
+    access.appInfo = platform.appInfo;
+    access.serverBaseUrl = platform.serverBaseUrl;
     return access;
 }

@@ -10,6 +10,7 @@ class Clock;
 class HttpClient;
 class PreferencesStore;
 class SessionTokenStore;
+struct PlatformBundle;
 
 // What talking to the sync server needs from the platform: the preferences that hold the user
 // and the sync state, the store of the login session's token, the HTTP client, the clock, the
@@ -31,7 +32,6 @@ struct ServerAccess {
     // call on, no request carries the old token.
     QCoro::Task<> forgetSession() const;
 
-    // The real platform pieces (the keyring-backed token store among them) and the configured
-    // server address, over `preferences`.
-    static ServerAccess system(std::unique_ptr<PreferencesStore> preferences);
+    // The pieces of `platform` that talking to the server uses; they are shared, not copied.
+    static ServerAccess over(const PlatformBundle& platform);
 };

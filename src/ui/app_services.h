@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/assign_once.h"
+#include "platform/platform_bundle.h"
 #include "reminders/notification_service.h"
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "sync/journal_service.h"
 
-// The four process-wide services, created once at start-up in this order and handed to the
-// screens. Members are destroyed in reverse order, so nothing outlives what it holds.
+// The platform adapters and the four process-wide services, kept once at start-up in this order
+// and handed to the screens. Members are destroyed in reverse order, so nothing outlives what it
+// holds.
 struct AppServices {
+    AssignOnce<const PlatformBundle> platform{"platform"};
     AssignOnce<NotificationService> notificationService{"notificationService"};
     AssignOnce<AppDatabase> db{"db"};
     AssignOnce<CQuery> cQ{"cQ"};

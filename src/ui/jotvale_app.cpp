@@ -1,5 +1,6 @@
 #include "ui/jotvale_app.h"
 
+#include "sync/server_access.h"
 #include "ui/app_services.h"
 #include "ui/brief_messages.h"
 #include "ui/login_screen.h"
@@ -28,14 +29,25 @@ JotvaleApp::JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStar
 }
 
 QWidget* JotvaleApp::makeHomeScreen() {
-    auto* home = new JournalHomeScreen({*m_services.cQ, *m_services.db, *m_services.journalService,
-                                        *m_services.notificationService, *m_navigator,
-                                        *m_briefMessages, [this] { return makeLoginScreen(); }});
+    const PlatformBundle& platform = *m_services.platform;
+    auto* home = new JournalHomeScreen({*m_services.cQ,
+                                        *m_services.db,
+                                        *m_services.journalService,
+                                        *m_services.notificationService,
+                                        *m_navigator,
+                                        *m_briefMessages,
+                                        [this] { return makeLoginScreen(); },
+                                        *platform.preferences,
+                                        *platform.clock,
+                                        *platform.appInfo,
+                                        *platform.clipboard,
+                                        *platform.urlLauncher,
+                                        platform.serverBaseUrl});
     home->open();
     return home;
 }
 
 QWidget* JotvaleApp::makeLoginScreen() {
-    return new LoginScreen(m_services.journalService->server(), *m_navigator, *m_briefMessages,
+    return new LoginScreen(ServerAccess::over(*m_services.platform), *m_navigator, *m_briefMessages,
                            [this] { return makeHomeScreen(); });
 }

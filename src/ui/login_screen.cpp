@@ -72,8 +72,11 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     connect(m_controller, &LoginController::changed, this, &LoginScreen::redraw);
     connect(m_controller, &LoginController::focusReleased, this,
             [this] { accountform::releaseFocus(this); });
-    connect(m_controller, &LoginController::signedIn, this,
-            [this] { m_navigator.replaceAll(makeHomeOrStandIn(m_makeHome)); });
+    connect(m_controller, &LoginController::signedIn, this, [this] {
+        // Closed while the sign-in was waiting: the screens now shown stay.
+        if (m_navigator.holds(this))
+            m_navigator.replaceAll(makeHomeOrStandIn(m_makeHome));
+    });
     connect(m_loginButton, &QPushButton::clicked, this,
             [this] { m_controller->login(m_username->text(), m_password->text()); });
     connect(m_registerLink, &QPushButton::clicked, this, &LoginScreen::openRegistration);

@@ -26,6 +26,9 @@ public:
     void replaceAll(QWidget* screen);
 
     QWidget* top() const { return currentWidget(); }
+    // Whether `screen` is still on the stack. A closed screen is deleted only later, so work of
+    // its that ends after a wait asks this before it navigates: pop() closes whatever is on top.
+    bool holds(const QWidget* screen) const { return screen && indexOf(screen) >= 0; }
     int depth() const { return count(); }
 
 signals:

@@ -104,6 +104,9 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     // Only this screen is replaced: the login screen stays beneath the home screen.
     connect(m_controller, &RegistrationController::signedIn, this, [this] {
         Navigator& navigator = m_navigator;
+        // Closed while the sign-in was waiting: another screen is on top now.
+        if (!navigator.holds(this))
+            return;
         QWidget* home = makeHomeOrStandIn(m_makeHome);
         navigator.pop();
         navigator.push(home);

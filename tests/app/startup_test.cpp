@@ -1,20 +1,28 @@
 #include "app/crash_report.h"
 #include "app/startup.h"
 #include "platform/desktop_notifier.h"
+#include "platform/http_client.h"
 #include "platform/settings_preferences_store.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
+#include "support/loopback_http_server.h"
+#include "support/notifier_doubles.h"
+#include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
 #include "ui/app_services.h"
+#include "ui/calendar/calendar_view.h"
 #include "ui/fallback_screen.h"
+#include "ui/home/home_calendar.h"
+#include "ui/home/journal_home_screen.h"
 #include "ui/jotvale_app.h"
 #include "ui/navigator.h"
 
 #include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using testsupport::runTask;
 
@@ -40,19 +48,23 @@ QString readAll(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// One start of the program against temporary folders, a settable clock and fake desktop parts.
+// One start of the program against temporary folders, a settable clock, a loopback server and
+// fake desktop parts, all handed in as main() hands in the real ones.
 class StartupTest : public ::testing::Test {
 protected:
     std::unique_ptr<QWidget> start() {
-        const StartupPlatform platform{
-            clock,
-            documents,
-            notifier,
-            tray,
-            [] { return std::make_unique<SettingsPreferencesStore>(); },
-            crashReportPath(),
-        };
-        return runTask(startApplication(services, platform));
+        PlatformBundle adapters;
+        adapters.clock = clock;
+        adapters.preferences = std::make_shared<SettingsPreferencesStore>();
+        adapters.http = std::make_shared<NetworkHttpClient>();
+        adapters.appInfo = std::make_shared<FixedAppInfo>();
+        adapters.clipboard = std::make_shared<MemoryClipboard>();
+        adapters.urlLauncher = std::make_shared<RecordingUrlLauncher>();
+        adapters.notifier = notifier;
+        adapters.tray = tray;
+        adapters.documents = documents;
+        adapters.serverBaseUrl = server.baseUrl();
+        return runTask(startApplication(services, {std::move(adapters), crashReportPath()}));
     }
     QString crashReportPath() const { return crashFolder.filePath("reports/jotvale_crash.txt"); }
     QString firstScreenName(QWidget* window) const {
@@ -61,11 +73,13 @@ protected:
     }
 
     TempSettingsScope settings;
-    TempDocumentsFolder documents;
+    std::shared_ptr<TempDocumentsFolder> documents = std::make_shared<TempDocumentsFolder>();
     QTemporaryDir crashFolder;
-    SettableClock clock{QDateTime::currentDateTime(), "Europe/Berlin"};
-    FakeNotifier notifier;
-    FakeTray tray;
+    LoopbackHttpServer server;
+    std::shared_ptr<SettableClock> clock =
+        std::make_shared<SettableClock>(QDateTime::currentDateTime(), "Europe/Berlin");
+    std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
+    std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
     AppServices services;
     ConsoleCapture console;
 };
@@ -77,7 +91,7 @@ TEST_F(StartupTest, firstStartCreatesTheDatabaseAndShowsTheLoginScreen) {
     EXPECT_EQ(console.lines(), QStringList({"Database successfully initialized on startup."}));
 
     DatabaseFixture file; // read the real file back with a separate connection
-    const QString path = documents.filePath("jotvale.db");
+    const QString path = documents->filePath("jotvale.db");
     ASSERT_TRUE(QFile::exists(path));
     SqliteConnection raw(path);
     Statement version(raw, "PRAGMA user_version");
@@ -101,9 +115,34 @@ TEST_F(StartupTest, anyStoredUserIdZeroIncludedOpensTheHomeScreen) {
     testsupport::processEventsFor(std::chrono::milliseconds(500));
 }
 
+TEST_F(StartupTest, aStoredUserReachesHomeWhoseOpeningSyncsWithTheServerAndCountsDaysByTheClock) {
+    // Far from the real date, so only the handed clock can have put "today" there.
+    clock->setNow(QDateTime(QDate(2031, 7, 14), QTime(9, 30), QTimeZone("Europe/Berlin")));
+    SettingsPreferencesStore().setInt("current_userid", 42);
+    server.enqueueJson(R"({"d":"{\"status\":\"SUCCESS\"}"})");
+
+    const auto window = start();
+    ASSERT_EQ(firstScreenName(window.get()), "JournalHomeScreen");
+    auto* home = qobject_cast<JournalHomeScreen*>(
+        dynamic_cast<JotvaleApp*>(window.get())->navigator().top());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->calendar().view().today(), QDate(2031, 7, 14));
+    EXPECT_EQ(home->calendar().view().shownMonth(), QDate(2031, 7, 1));
+
+    ASSERT_TRUE(waitUntil([this] { return !server.requests().isEmpty(); }));
+    const RecordedRequest& sync = server.requests().first();
+    EXPECT_EQ(sync.method, "POST");
+    EXPECT_EQ(sync.path, "/MobileSync.aspx/SYNCDATABASE");
+    const auto outer = nlohmann::json::parse(sync.body.toStdString());
+    const auto payload = nlohmann::json::parse(outer.at("syncPayloadJson").get<std::string>());
+    EXPECT_EQ(payload.at("UserID"), 42);
+    // Let the opening finish before the window goes.
+    testsupport::processEventsFor(std::chrono::milliseconds(500));
+}
+
 TEST_F(StartupTest, olderDatabaseGainsTheStartupColumnsWithDefaultsOnOldRows) {
     {
-        SqliteConnection raw(documents.filePath("jotvale.db"));
+        SqliteConnection raw(documents->filePath("jotvale.db"));
         raw.exec("CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT TEXT)");
         raw.exec("CREATE TABLE USER_REMINDERS (REMINDERID TEXT PRIMARY KEY)");
         raw.exec("INSERT INTO JOURNAL_ENTRIES VALUES ('old', 'text')");
@@ -111,7 +150,7 @@ TEST_F(StartupTest, olderDatabaseGainsTheStartupColumnsWithDefaultsOnOldRows) {
         raw.exec("PRAGMA user_version = 10"); // so only the start-up patches can add them
     }
     start();
-    SqliteConnection raw(documents.filePath("jotvale.db"));
+    SqliteConnection raw(documents->filePath("jotvale.db"));
     Statement entries(raw, "SELECT SYNC_FLAGS, IS_PINNED FROM JOURNAL_ENTRIES");
     ASSERT_TRUE(entries.step());
     EXPECT_EQ(sqlValueToText(entries.column(0)), "000000000000000");
@@ -124,7 +163,7 @@ TEST_F(StartupTest, olderDatabaseGainsTheStartupColumnsWithDefaultsOnOldRows) {
 
 TEST_F(StartupTest, unopenableDatabaseIsANoticeNotACrash) {
     {
-        SqliteConnection raw(documents.filePath("jotvale.db"));
+        SqliteConnection raw(documents->filePath("jotvale.db"));
         raw.exec("CREATE TABLE OTHER (A TEXT)");
         raw.exec("CREATE INDEX USER_URLS ON OTHER (A)");
     }
@@ -138,7 +177,7 @@ TEST_F(StartupTest, unopenableDatabaseIsANoticeNotACrash) {
 }
 
 TEST_F(StartupTest, unknownTimeZoneWritesTheCrashReportAndShowsTheFallback) {
-    clock.setZoneId("Bogus/Name");
+    clock->setZoneId("Bogus/Name");
     const auto window = start();
     auto* fallback = dynamic_cast<FallbackScreen*>(window.get());
     ASSERT_NE(fallback, nullptr);
@@ -152,7 +191,7 @@ TEST_F(StartupTest, unknownTimeZoneWritesTheCrashReportAndShowsTheFallback) {
     EXPECT_GT(report.size(), 120); // a trace follows
     // Nothing after the failed step ran.
     EXPECT_FALSE(services.notificationService.isAssigned());
-    EXPECT_FALSE(QFile::exists(documents.filePath("jotvale.db")));
+    EXPECT_FALSE(QFile::exists(documents->filePath("jotvale.db")));
 }
 
 TEST_F(StartupTest, secondCrashReplacesTheEarlierReport) {
@@ -161,7 +200,7 @@ TEST_F(StartupTest, secondCrashReplacesTheEarlierReport) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(10000, 'o'));
     old.close();
-    notifier.fail = true;
+    notifier->fail = true;
     start();
     const QString report = readAll(crashReportPath());
     EXPECT_TRUE(report.startsWith("CRASH ERROR:\nThe notification service refused the set-up.\n\n"))
@@ -177,7 +216,7 @@ TEST_F(StartupTest, unreadablePreferencesAreAStartupFailure) {
 }
 
 TEST_F(StartupTest, fallbackShowsEvenWhenTheReportCannotBeWritten) {
-    clock.setZoneId("Bogus/Name");
+    clock->setZoneId("Bogus/Name");
     // A file where the report's folder should be makes the report unwritable.
     QFile blocker(crashFolder.filePath("reports"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -189,7 +228,7 @@ TEST_F(StartupTest, fallbackShowsEvenWhenTheReportCannotBeWritten) {
 
 TEST_F(StartupTest, servicesCannotBeAssignedASecondTime) {
     start();
-    EXPECT_THROW(services.db.assign(std::make_unique<AppDatabase>(documents)), std::logic_error);
+    EXPECT_THROW(services.db.assign(std::make_unique<AppDatabase>(*documents)), std::logic_error);
 }
 
 } // namespace

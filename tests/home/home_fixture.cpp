@@ -1,28 +1,13 @@
 #include "home_fixture.h"
 
-#include "platform/http_client.h"
-#include "store/schema.h"
 
 #include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
 HomeTest::HomeTest()
-    : clock(std::make_shared<SettableClock>(berlin(2025, 3, 10, 12, 0), "Europe/Berlin"))
-    , preferences(std::make_shared<SettingsPreferencesStore>()) {
-    testsupport::runTask(database.query().genQuery()); // creates the schema
-    if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
-        database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
-
-    notifications = std::make_unique<NotificationService>(notifier, tray, *clock);
-    ServerAccess access;
-    access.preferences = preferences;
-    access.sessionTokens = sessionTokens;
-    access.http = std::make_shared<NetworkHttpClient>();
-    access.clock = clock;
-    access.appInfo = std::make_shared<FixedAppInfo>();
-    access.serverBaseUrl = server.baseUrl();
-    journal = std::make_unique<JournalService>(database.query(), std::move(access));
-
+    : graph({berlin(2025, 3, 10, 12, 0), "Europe/Berlin", server.baseUrl(), preferences,
+             sessionTokens, nullptr}) {
+    graph.createStartupSchema();
     controller = std::make_unique<HomeController>(
         HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
                      clipboard, *clock, appInfo, kServerBase},

@@ -2,19 +2,12 @@
 
 #include "home/home_controller.h"
 #include "home/home_interactions.h"
-#include "platform/app_info.h"
-#include "platform/clipboard.h"
 #include "platform/settings_preferences_store.h"
-#include "reminders/notification_service.h"
 #include "support/console_capture.h"
-#include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
-#include "support/notifier_doubles.h"
-#include "support/platform_doubles.h"
 #include "support/run_task.h"
-#include "support/settable_clock.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 #include "sync/memory_session_token_store.h"
 
 #include <QTimeZone>
@@ -152,18 +145,20 @@ protected:
 
     ConsoleCapture console;
     TempSettingsScope settingsScope;
-    DatabaseFixture database;
-    std::shared_ptr<SettableClock> clock;
-    RecordingNotifier notifier;
-    RecordingTray tray;
-    std::unique_ptr<NotificationService> notifications;
-    std::shared_ptr<SettingsPreferencesStore> preferences;
+    std::shared_ptr<SettingsPreferencesStore> preferences =
+        std::make_shared<SettingsPreferencesStore>();
     std::shared_ptr<MemorySessionTokenStore> sessionTokens =
         std::make_shared<MemorySessionTokenStore>();
     LoopbackHttpServer server;
-    std::unique_ptr<JournalService> journal;
-    MemoryClipboard clipboard;
-    FixedAppInfo appInfo;
+    testsupport::ServiceGraph graph;
+    DatabaseFixture& database = graph.database;
+    std::shared_ptr<SettableClock> clock = graph.clock;
+    RecordingNotifier& notifier = *graph.notifier;
+    RecordingTray& tray = *graph.tray;
+    std::unique_ptr<NotificationService>& notifications = graph.notifications;
+    std::unique_ptr<JournalService>& journal = graph.journal;
+    MemoryClipboard& clipboard = *graph.clipboard;
+    FixedAppInfo& appInfo = *graph.appInfo;
     ScriptedInteractions interactions;
     std::unique_ptr<HomeController> controller;
     int changes = 0;

@@ -1,6 +1,7 @@
 #include "platform/desktop_notifier.h"
 #include "reminders/notification_service.h"
 #include "support/run_task.h"
+#include "support/settable_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ struct RecordingTray final : TrayIcon {
 TEST(NotificationServiceInit, setsUpTheNotifierShowsTheAppIconAndListensToTheTray) {
     RecordingNotifier notifier;
     RecordingTray tray;
-    NotificationService service(notifier, tray);
+    SettableClock clock;
+    NotificationService service(notifier, tray, clock);
     testsupport::runTask(service.init());
 
     EXPECT_EQ(notifier.applicationName, "Jotvale");
@@ -42,7 +44,8 @@ TEST(NotificationServiceInit, aNotifierThatCannotBeSetUpFailsTheInit) {
     RecordingNotifier notifier;
     notifier.fail = true;
     RecordingTray tray;
-    NotificationService service(notifier, tray);
+    SettableClock clock;
+    NotificationService service(notifier, tray, clock);
     EXPECT_THROW(testsupport::runTask(service.init()), std::runtime_error);
     EXPECT_TRUE(tray.icons.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/freedesktop_notifier.h"
 #include "reminders/notification_service.h"
 #include "support/console_capture.h"
@@ -21,7 +22,8 @@ TEST(RealDesktopNotification, aClickOnTheDaemonsNotificationReachesTheTapChannel
 
     FreedesktopNotifier notifier;
     RecordingTray tray;
-    NotificationService service(notifier, tray);
+    SystemClock clock; // the daemon shows it at the real moment
+    NotificationService service(notifier, tray, clock);
     testsupport::runTask(service.init());
     QStringList taps;
     QObject::connect(&service, &NotificationService::onNotificationTap,

@@ -2,8 +2,11 @@
 
 #include "platform/app_info.h"
 #include "platform/clipboard.h"
+#include "platform/url_launcher.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -31,4 +34,21 @@ public:
 private:
     QString m_version = QStringLiteral("0.1.0");
     QString m_name = QStringLiteral("DESKTOP-AB12 3");
+};
+
+// Records what the screen asked of the desktop; `openable` decides what it may open.
+class RecordingUrlLauncher : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override {
+        asked.append(url.toString());
+        return openable;
+    }
+    bool launch(const QUrl& url) override {
+        launched.append(url.toString());
+        return true;
+    }
+
+    bool openable = true;
+    mutable QStringList asked;
+    QStringList launched;
 };

@@ -13,7 +13,7 @@ namespace {
 class SchemaRepairTest : public ::testing::Test {
 protected:
     void repair() {
-        JournalService service(m_fixture.query());
+        JournalService service(m_fixture.query(), ServerAccess{}); // the repair needs no server
         runTask(service._verifySchemaExists());
     }
     void insertEntry(const QString& id, const QString& date) {

@@ -1,6 +1,7 @@
 #include "memory_session_token_store.h"
 #include "sync_fixture.h"
 
+#include "platform/settings_preferences_store.h"
 #include "sync/accounts_login.h"
 #include "sync/accounts_registration.h"
 #include "sync/session_token.h"
@@ -18,14 +19,6 @@ const QString kOldToken =
 class SessionTokenTest : public ::testing::Test {
 protected:
     SessionTokenTest() {
-        access.preferences = preferences;
-        access.sessionTokens = tokens;
-        access.http = std::make_shared<NetworkHttpClient>();
-        access.clock = std::make_shared<SettableClock>(
-            QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30), QTimeZone("Europe/Berlin")),
-            "Europe/Berlin");
-        access.appInfo = std::make_shared<FixedAppInfo>();
-        access.serverBaseUrl = server.baseUrl();
         testsupport::runTask(database.query().genQuery()); // creates the schema
     }
 
@@ -66,13 +59,17 @@ protected:
     }
 
     TempSettingsScope settingsScope;
-    DatabaseFixture database;
     LoopbackHttpServer server;
     ConsoleCapture console;
     std::shared_ptr<SettingsPreferencesStore> preferences =
         std::make_shared<SettingsPreferencesStore>();
     std::shared_ptr<MemorySessionTokenStore> tokens = std::make_shared<MemorySessionTokenStore>();
-    ServerAccess access;
+    testsupport::ServiceGraph graph{
+        {QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30), QTimeZone("Europe/Berlin")),
+         "Europe/Berlin", server.baseUrl(), preferences, tokens, nullptr}};
+    DatabaseFixture& database = graph.database;
+    // Each sync gets a journal service over this, so a test can take pieces away first.
+    ServerAccess access = ServerAccess::over(graph.platform);
 };
 
 TEST_F(SessionTokenTest, aLoginKeepsTheTokenOutOfPreferencesAndConsoleAndTheSyncPresentsIt) {

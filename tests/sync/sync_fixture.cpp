@@ -1,26 +1,11 @@
 #include "sync_fixture.h"
 
-#include "store/schema.h"
-
 SyncTest::SyncTest()
-    : clock(std::make_shared<SettableClock>(
-          QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30), QTimeZone("Europe/Berlin")),
-          "Europe/Berlin"))
-    , appInfo(std::make_shared<FixedAppInfo>())
-    , m_preferences(std::make_shared<SettingsPreferencesStore>()) {
-    ServerAccess access;
-    access.preferences = m_preferences;
-    access.http = std::make_shared<NetworkHttpClient>();
-    access.clock = clock;
-    access.appInfo = appInfo;
-    access.serverBaseUrl = server.baseUrl();
-    m_service = std::make_unique<JournalService>(database.query(), std::move(access));
-}
+    : graph({QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30), QTimeZone("Europe/Berlin")),
+             "Europe/Berlin", server.baseUrl(), nullptr, nullptr, nullptr}) {}
 
 void SyncTest::seed(const QStringList& statements) {
-    testsupport::runTask(database.query().genQuery());
-    if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
-        rawExec(schema::startupColumnPatches().filter("IS_PINNED")); // as start-up adds it
+    graph.createStartupSchema();
     rawExec(statements);
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "platform/app_info.h"
-#include "platform/http_client.h"
-#include "platform/settings_preferences_store.h"
 #include "support/console_capture.h"
-#include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
-#include "support/settable_clock.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 
 #include <gtest/gtest.h>
-#include "support/platform_doubles.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +16,8 @@ class SyncTest : public ::testing::Test {
 protected:
     SyncTest();
 
-    JournalService& service() { return *m_service; }
-    PreferencesStore& preferences() { return *m_preferences; }
+    JournalService& service() { return *graph.journal; }
+    PreferencesStore& preferences() { return *graph.platform.preferences; }
 
     // Creates the schema through the program, then runs `statements` on a separate connection.
     void seed(const QStringList& statements);
@@ -41,15 +35,12 @@ protected:
     void replyWith(const nlohmann::ordered_json& result);
 
     TempSettingsScope settingsScope;
-    DatabaseFixture database;
     LoopbackHttpServer server;
-    std::shared_ptr<SettableClock> clock;
-    std::shared_ptr<FixedAppInfo> appInfo;
+    testsupport::ServiceGraph graph;
+    DatabaseFixture& database = graph.database;
+    std::shared_ptr<SettableClock> clock = graph.clock;
+    std::shared_ptr<FixedAppInfo> appInfo = graph.appInfo;
     ConsoleCapture console;
-
-private:
-    std::shared_ptr<SettingsPreferencesStore> m_preferences;
-    std::unique_ptr<JournalService> m_service;
 };
 
 // Readable failure output for texts and lists of texts.

@@ -43,6 +43,7 @@ public:
 
     // The current date, for the today cell; the owner keeps it right (tests set any date).
     void setToday(const QDate& today);
+    QDate today() const { return m_today; }
     void setSelectedDayTest(SelectedDayTest test);
     void setTodayHook(CellHook hook) {
         m_todayHook = std::move(hook);

@@ -3,12 +3,10 @@
 #include "content/entry_content.h"
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
-#include "ui/desktop_url_launcher.h"
 #include "ui/editor/formatting_toolbar.h"
 #include "ui/editor_screen/insert_link_dialog.h"
 #include "ui/editor_screen/link_icon.h"
 #include "ui/navigator.h"
-#include "ui/system_clipboard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,11 +38,9 @@ EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServic
     , m_cQ(services.cQ)
     , m_navigator(services.navigator)
     , m_briefMessages(services.briefMessages)
-    , m_ownUrlLauncher(services.urlLauncher ? nullptr : std::make_unique<DesktopUrlLauncher>())
-    , m_ownClipboard(services.clipboard ? nullptr : std::make_unique<SystemClipboard>())
     , m_ownLinkAsker(services.linkAsker ? nullptr : std::make_unique<DialogLinkAsker>(this))
-    , m_urlLauncher(services.urlLauncher ? *services.urlLauncher : *m_ownUrlLauncher)
-    , m_clipboard(services.clipboard ? *services.clipboard : *m_ownClipboard)
+    , m_urlLauncher(services.urlLauncher)
+    , m_clipboard(services.clipboard)
     , m_linkAsker(services.linkAsker ? *services.linkAsker : *m_ownLinkAsker) {
     setObjectName(QStringLiteral("EditorScreen"));
     setAccessibleName(title());

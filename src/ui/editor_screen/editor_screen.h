@@ -31,15 +31,15 @@ struct EditorScreenParameters {
     std::optional<QString> assignedTo;
 };
 
-// The services the editor works with. The three platform pieces may be left out; the screen then
-// uses the desktop's own (URL handler, clipboard, Insert Link dialog).
+// The services the editor works with. The link asker may be left out; the screen then asks with
+// its Insert Link dialog.
 struct EditorScreenServices {
     JournalService& journalService;
     CQuery& cQ;
     Navigator& navigator;
     BriefMessages& briefMessages;
-    UrlLauncher* urlLauncher = nullptr;
-    Clipboard* clipboard = nullptr;
+    UrlLauncher& urlLauncher;
+    Clipboard& clipboard;
     LinkAsker* linkAsker = nullptr;
 };
 
@@ -105,8 +105,6 @@ private:
     CQuery& m_cQ;
     Navigator& m_navigator;
     BriefMessages& m_briefMessages;
-    std::unique_ptr<UrlLauncher> m_ownUrlLauncher;
-    std::unique_ptr<Clipboard> m_ownClipboard;
     std::unique_ptr<LinkAsker> m_ownLinkAsker;
     UrlLauncher& m_urlLauncher;
     Clipboard& m_clipboard;

@@ -3,8 +3,6 @@
 #include "home/home_controller.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
-#include "platform/preferences_store.h"
-#include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/home/breadcrumb_header.h"
@@ -17,7 +15,6 @@
 #include "ui/home/home_title_bar.h"
 #include "ui/home/reminders_placeholder.h"
 #include "ui/navigator.h"
-#include "ui/system_clipboard.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -30,17 +27,10 @@
 
 namespace {
 
-HomeServices homeServicesFrom(const HomeScreenContext& context, Clipboard& clipboard) {
-    const ServerAccess& server = context.journalService.server();
-    return HomeServices{context.cQ,
-                        context.db,
-                        context.journalService,
-                        context.notificationService,
-                        *server.preferences,
-                        clipboard,
-                        *server.clock,
-                        *server.appInfo,
-                        server.serverBaseUrl};
+HomeServices homeServicesFrom(const HomeScreenContext& context) {
+    return HomeServices{context.cQ,          context.db,         context.journalService,
+                        context.notificationService, context.preferences, context.clipboard,
+                        context.clock,       context.appInfo,    context.serverBaseUrl};
 }
 
 BriefTone toneOf(BriefKind kind) {
@@ -70,13 +60,8 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     , m_context(std::move(context)) {
     setObjectName(QStringLiteral("JournalHomeScreen"));
     setAccessibleName(QStringLiteral("Journal"));
-    Clipboard* clipboard = m_context.clipboard;
-    if (!clipboard) {
-        m_ownClipboard = std::make_unique<SystemClipboard>();
-        clipboard = m_ownClipboard.get();
-    }
-    m_controller = new HomeController(homeServicesFrom(m_context, *clipboard), *this, this);
-    const Clock& clock = *m_context.journalService.server().clock;
+    m_controller = new HomeController(homeServicesFrom(m_context), *this, this);
+    const Clock& clock = m_context.clock;
 
     m_titleBar = new HomeTitleBar(this);
     m_calendar = new HomeCalendar(*m_controller, clock, this);
@@ -121,6 +106,12 @@ void JournalHomeScreen::open() {
 
 void JournalHomeScreen::connectControls() {
     HomeController* c = m_controller;
+    // The navigator deletes a closed screen only later; work still waiting must not navigate from
+    // it in between (pop() and replaceAll() act on whatever is shown by then).
+    connect(&m_context.navigator, &Navigator::screenClosed, c, [this, c](QWidget* screen) {
+        if (screen == this)
+            c->close();
+    });
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
     connect(c, &HomeController::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
@@ -190,7 +181,7 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
     if (value == QStringLiteral("logout")) {
         m_controller->_logout();
     } else if (value == QStringLiteral("about")) {
-        const QString version = m_context.journalService.server().appInfo->versionText();
+        const QString version = m_context.appInfo.versionText();
         QMessageBox::about(this, QStringLiteral("Jotvale"),
                            QStringLiteral("Jotvale\nv%1").arg(version));
     } else {
@@ -241,7 +232,8 @@ QCoro::Task<QVariant> JournalHomeScreen::openEditor(EditorRequest request) {
     EditorScreenParameters parameters{request.entryId, request.content, request.date,
                                       request.entryType, request.assignedTo};
     EditorScreenServices editorServices{m_context.journalService, m_context.cQ,
-                                        m_context.navigator, m_context.briefMessages};
+                                        m_context.navigator,      m_context.briefMessages,
+                                        m_context.urlLauncher,    m_context.clipboard};
     auto* editor = new EditorScreen(std::move(parameters), editorServices);
     return m_context.navigator.push(editor);
 }

@@ -22,12 +22,15 @@ class Navigator;
 class QProgressBar;
 class QStackedWidget;
 class AppDatabase;
+class AppInfo;
+class Clock;
 class CQuery;
 class JournalService;
 class NotificationService;
+class PreferencesStore;
+class UrlLauncher;
 
 // What the home screen is made with; everything outlives the screen.
-// The preferences, clock, version and server address come from the journal service's server access.
 struct HomeScreenContext {
     CQuery& cQ;
     AppDatabase& db;
@@ -37,8 +40,13 @@ struct HomeScreenContext {
     BriefMessages& briefMessages;
     // Makes the login screen that replaces this one after logging out.
     std::function<QWidget*()> makeLoginScreen;
-    // The system clipboard unless a test hands in another.
-    Clipboard* clipboard = nullptr;
+    PreferencesStore& preferences;
+    const Clock& clock;
+    const AppInfo& appInfo;
+    Clipboard& clipboard;
+    // Handed on to the editor, which opens web addresses with it.
+    UrlLauncher& urlLauncher;
+    QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
 };
 
 // The main screen: title bar with search, the calendar, the list of entry cards (or a drill-down
@@ -88,7 +96,6 @@ private:
     void onMenuItem(const QString& value);
 
     HomeScreenContext m_context;
-    std::unique_ptr<Clipboard> m_ownClipboard;
     HomeController* m_controller;
     HomeTitleBar* m_titleBar;
     HomeCalendar* m_calendar;

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "platform/url_launcher.h"
-#include "store/schema.h"
 #include "support/console_capture.h"
-#include "support/database_fixture.h"
 #include "support/run_task.h"
-#include "support/settable_clock.h"
-#include "sync/journal_service.h"
+#include "support/service_graph.h"
+#include "support/temp_folders.h"
 #include "ui/brief_messages.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/editor_screen/link_asker.h"
@@ -20,23 +17,6 @@
 #include <gtest/gtest.h>
 
 inline const QString kServerBase = QStringLiteral("https://sync.example.test");
-
-// Records what the screen asked of the desktop; `openable` decides what it may open.
-class RecordingUrlLauncher : public UrlLauncher {
-public:
-    bool canLaunch(const QUrl& url) const override {
-        asked.append(url.toString());
-        return openable;
-    }
-    bool launch(const QUrl& url) override {
-        launched.append(url.toString());
-        return true;
-    }
-
-    bool openable = true;
-    mutable QStringList asked;
-    QStringList launched;
-};
 
 // Answers the Insert Link dialog from a script. An answer the dialog would not accept leaves it
 // open, so the next scripted answer is typed into it; when the script runs out the user cancels.
@@ -64,14 +44,7 @@ public:
 class EditorScreenTest : public testing::Test {
 protected:
     EditorScreenTest() {
-        testsupport::runTask(database.query().genQuery()); // creates the schema
-        if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
-            database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
-        ServerAccess access;
-        access.clock =
-            std::make_shared<SettableClock>(QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30)));
-        access.serverBaseUrl = kServerBase;
-        journal = std::make_unique<JournalService>(database.query(), access);
+        graph.createStartupSchema();
 
         window.resize(700, 500);
         auto* layout = new QVBoxLayout(&window);
@@ -86,7 +59,7 @@ protected:
     EditorScreen* open(EditorScreenParameters parameters) {
         screen =
             new EditorScreen(std::move(parameters), {*journal, database.query(), *navigator,
-                                                     *messages, &launcher, &clipboard, &asker});
+                                                     *messages, launcher, clipboard, &asker});
         result.emplace(navigator->push(screen));
         return screen;
     }
@@ -116,9 +89,13 @@ protected:
     }
 
     ConsoleCapture console;
-    DatabaseFixture database;
-    std::unique_ptr<JournalService> journal;
-    RecordingUrlLauncher launcher;
+    TempSettingsScope settingsScope;
+    testsupport::ServiceGraph graph{{QDateTime(QDate(2025, 3, 1), QTime(10, 20, 30)),
+                                     QTimeZone::systemTimeZoneId(), kServerBase, nullptr, nullptr,
+                                     nullptr}};
+    DatabaseFixture& database = graph.database;
+    std::unique_ptr<JournalService>& journal = graph.journal;
+    RecordingUrlLauncher& launcher = *graph.urlLauncher;
     SystemClipboard clipboard;
     ScriptedLinkAsker asker;
     QWidget window;

@@ -1,6 +1,5 @@
 #include "ui/home/home_screen_fixture.h"
 
-#include "store/schema.h"
 #include "support/run_task.h"
 #include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_view.h"
@@ -11,20 +10,9 @@
 #include <QTest>
 
 HomeScreenTest::HomeScreenTest()
-    : clock(std::make_shared<SettableClock>(
-          QDateTime(QDate(2025, 3, 10), QTime(9, 0), QTimeZone("Europe/Berlin")),
-          "Europe/Berlin"))
-    , preferences(std::make_shared<SettingsPreferencesStore>()) {
-    notifications = std::make_unique<NotificationService>(notifier, tray, *clock);
-    ServerAccess access;
-    access.preferences = preferences;
-    access.http = std::make_shared<NetworkHttpClient>();
-    access.clock = clock;
-    auto appInfo = std::make_shared<FixedAppInfo>();
-    appInfo->setVersionText(QStringLiteral("1.4.2"));
-    access.appInfo = appInfo;
-    access.serverBaseUrl = server.baseUrl();
-    journal = std::make_unique<JournalService>(database.query(), std::move(access));
+    : graph({QDateTime(QDate(2025, 3, 10), QTime(9, 0), QTimeZone("Europe/Berlin")),
+             "Europe/Berlin", server.baseUrl(), preferences, nullptr, nullptr}) {
+    graph.appInfo->setVersionText(QStringLiteral("1.4.2"));
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     navigator = new Navigator(&window);
@@ -41,9 +29,7 @@ HomeScreenTest::~HomeScreenTest() {
 }
 
 void HomeScreenTest::seed(const QStringList& statements) {
-    testsupport::runTask(database.query().genQuery());
-    if (!database.columnsOf("JOURNAL_ENTRIES").contains("IS_PINNED"))
-        database.prepareFile(schema::startupColumnPatches().filter("IS_PINNED"));
+    graph.createStartupSchema();
     database.prepareFile(statements);
 }
 
@@ -62,10 +48,12 @@ QString HomeScreenTest::entryRow(const QString& id, const QString& content, cons
 JournalHomeScreen& HomeScreenTest::openScreen() {
     if (!database.columnsOf("JOURNAL_ENTRIES").contains("ENTRYID"))
         seed({});
+    const PlatformBundle& platform = graph.platform;
     screen = new JournalHomeScreen({database.query(), database.database(), *journal,
                                     *notifications, *navigator, *brief,
                                     [] { return new PlaceholderScreen("LoginScreen"); },
-                                    &clipboard});
+                                    *platform.preferences, *platform.clock, *platform.appInfo,
+                                    clipboard, *graph.urlLauncher, platform.serverBaseUrl});
     screen->controller().setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     navigator->replaceAll(screen);
     window.show();

@@ -1,19 +1,11 @@
 #pragma once
 
 #include "home/home_controller.h"
-#include "platform/app_info.h"
-#include "platform/clipboard.h"
-#include "platform/http_client.h"
 #include "platform/settings_preferences_store.h"
-#include "reminders/notification_service.h"
 #include "support/console_capture.h"
-#include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
-#include "support/notifier_doubles.h"
-#include "support/platform_doubles.h"
-#include "support/settable_clock.h"
+#include "support/service_graph.h"
 #include "support/temp_folders.h"
-#include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/home/entry_card_painter.h"
 #include "ui/home/journal_home_screen.h"
@@ -52,15 +44,17 @@ protected:
     QStringList column(const QString& sql) const { return database.column(sql); }
 
     TempSettingsScope settingsScope;
-    DatabaseFixture database;
     LoopbackHttpServer server;
-    std::shared_ptr<SettableClock> clock;
-    std::shared_ptr<SettingsPreferencesStore> preferences;
-    RecordingNotifier notifier;
-    RecordingTray tray;
-    std::unique_ptr<NotificationService> notifications;
-    std::unique_ptr<JournalService> journal;
-    MemoryClipboard clipboard;
+    std::shared_ptr<SettingsPreferencesStore> preferences =
+        std::make_shared<SettingsPreferencesStore>();
+    testsupport::ServiceGraph graph;
+    DatabaseFixture& database = graph.database;
+    std::shared_ptr<SettableClock> clock = graph.clock;
+    RecordingNotifier& notifier = *graph.notifier;
+    RecordingTray& tray = *graph.tray;
+    std::unique_ptr<NotificationService>& notifications = graph.notifications;
+    std::unique_ptr<JournalService>& journal = graph.journal;
+    MemoryClipboard& clipboard = *graph.clipboard;
     ConsoleCapture console;
     QWidget window;
     Navigator* navigator = nullptr;

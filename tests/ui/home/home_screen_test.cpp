@@ -11,9 +11,11 @@
 #include "ui/home/home_calendar.h"
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
+#include "ui/placeholder_screen.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -275,6 +277,24 @@ TEST_F(HomeScreenTest, logOutAsksFirstAndThenShowsTheLoginScreen) {
     answerDialog(dialog, "Log Out");
     ASSERT_TRUE(waitUntil([this] { return navigator->top()->objectName() == "LoginScreen"; }));
     EXPECT_FALSE(preferences->getInt("current_userid").has_value());
+}
+
+// The navigator deletes a closed screen only later. A question answered in between must not
+// navigate from the closed home screen: the screens shown by then stay.
+TEST_F(HomeScreenTest, aLogOutAnsweredAfterTheScreenClosedLeavesTheNavigatorAlone) {
+    preferences->setInt("current_userid", 42);
+    openScreen();
+    const QPointer<JournalHomeScreen> home(screen);
+    QCoro::Task<> loggingOut = screen->controller()._logout();
+    ChoiceDialog* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* other = new PlaceholderScreen("OtherScreen");
+    navigator->replaceAll(other);
+    ASSERT_TRUE(home) << "the closed screen is still there while its question is open";
+    answerDialog(dialog, "Log Out");
+    testsupport::runTask(std::move(loggingOut));
+    EXPECT_EQ(navigator->top(), other);
+    EXPECT_EQ(navigator->depth(), 1);
 }
 
 TEST_F(HomeScreenTest, theMenuShowsTheVersion) {
