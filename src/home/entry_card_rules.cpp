@@ -3,6 +3,7 @@
 #include "content/entry_content.h"
 #include "content/rich_document.h"
 #include "store/encodings.h"
+#include "store/wall_clock.h"
 
 #include <QTimeZone>
 
@@ -36,7 +37,7 @@ bool isOverdue(const HomeEntry& entry, const QDateTime& now) {
     // its day does.
     if (date.timeSpec() == Qt::LocalTime)
         return date.date() < now.date();
-    return date < QDateTime(now.date(), QTime(0, 0), now.timeZone());
+    return date < wallclock::atSameClock(now.date(), QTime(0, 0), now);
 }
 
 bool isPinned(const HomeEntry& entry) {

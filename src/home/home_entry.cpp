@@ -1,6 +1,7 @@
 #include "home/home_entry.h"
 
 #include "store/encodings.h"
+#include "store/wall_clock.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ QDateTime readEntryDate(const QString& date) {
     const qsizetype space = iso.indexOf(QLatin1Char(' '));
     if (space >= 0)
         iso[space] = QLatin1Char('T');
-    const QDateTime moment = QDateTime::fromString(iso, Qt::ISODate);
+    // A text without an offset is a time on the system's wall clock.
+    const QDateTime moment = wallclock::fromIsoText(iso, QTimeZone());
     if (moment.isValid())
         return moment;
     const QDate day = QDate::fromString(iso, Qt::ISODate);

@@ -23,9 +23,6 @@ struct ComposedQuery {
 
 namespace homequery {
 
-// "yyyy-MM-dd HH:mm:ss" of `moment` in its own zone, as entry dates are compared with.
-QString boundForm(const QDateTime& moment);
-
 // The entry list statement for `filters`; `day` gives the day range, used only while a day is
 // selected and no search text is typed.
 ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day);
