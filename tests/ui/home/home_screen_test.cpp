@@ -253,6 +253,29 @@ TEST_F(HomeScreenTest, aFailedManualSyncSaysSoInRed) {
     EXPECT_TRUE(brief->isVisible());
 }
 
+TEST_F(HomeScreenTest, theOpeningSyncsOnceAndEachReturnToTheForegroundOnceMore) {
+    // Nobody is logged in, so each sync says so in one line and ends there.
+    const QString syncLine = QStringLiteral("Sync aborted: No active user ID found in memory.");
+    ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive) << "as at start-up";
+    openScreen(); // the screen opens, then its window is shown and activated
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    EXPECT_EQ(console.lines().count(syncLine), 1);
+
+    // The program goes to the background and comes back.
+    window.hide();
+    ASSERT_TRUE(waitUntil(
+        [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return console.lines().count(syncLine) == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(console.lines().count(syncLine), 2);
+}
+
 TEST_F(HomeScreenTest, logOutAsksFirstAndThenShowsTheLoginScreen) {
     preferences->setInt("current_userid", 42);
     openScreen();
