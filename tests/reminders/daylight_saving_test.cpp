@@ -112,7 +112,10 @@ TEST_P(RemindersOnChangeDays, theNotificationServiceArmsBothKindsOfRequestAtTheR
 }
 
 TEST_P(RemindersOnChangeDays, aMonthlyTaskRepeatsOnTheChangeDayAtTheResolvedMoment) {
-    const QDateTime monthBefore(change.day.addMonths(-1), change.asked, change.timeZone());
+    const QDate dayMonthBefore = change.day.addMonths(-1);
+    if (dayMonthBefore.day() != change.day.day())
+        GTEST_SKIP() << "no such day a month before; the 2027 Berlin task covers this zone";
+    const QDateTime monthBefore(dayMonthBefore, change.asked, change.timeZone());
     ASSERT_TRUE(monthBefore.isValid());
     const QDateTime next = RecurrenceEngine::_calculateNextDate(monthBefore, "MONTHLY", 0);
     EXPECT_TRUE(change.isResolved(next)) << next.toString(Qt::ISODate).toStdString();
