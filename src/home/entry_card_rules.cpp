@@ -5,6 +5,7 @@
 #include "store/encodings.h"
 #include "store/entry_date.h"
 #include "store/recurrence_rule.h"
+#include "store/wall_clock.h"
 
 #include <QTimeZone>
 
@@ -34,7 +35,7 @@ bool isOverdue(const HomeEntry& entry, const QDateTime& now) {
     // its day does.
     if (date.timeSpec() == Qt::LocalTime)
         return date.date() < now.date();
-    return date < QDateTime(now.date(), QTime(0, 0), now.timeZone());
+    return date < wallclock::atSameClock(now.date(), QTime(0, 0), now);
 }
 
 bool isPinned(const HomeEntry& entry) {

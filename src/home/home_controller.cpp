@@ -8,11 +8,13 @@
 #include "platform/console.h"
 #include "platform/preferences_store.h"
 #include "reminders/notification_service.h"
+#include "reminders/stored_values.h"
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/entry_date.h"
 #include "store/recurrence_rule.h"
+#include "store/wall_clock.h"
 #include "sync/journal_service.h"
 
 #include <QCoroTimer>
@@ -54,6 +56,8 @@ ReminderRecord homeReminderFromRow(const QStringList& row) {
 // Arms an active reminder again under the id parsed from its id text (0 when it is not a number).
 // The notification service lives for the whole process, so this may outlast the screen.
 QCoro::Task<> rearmReminder(NotificationService* service, ReminderRecord reminder) {
+    if (!reminders::canArmAsStored(reminder))
+        co_return;
     try {
         bool ok = false;
         const qint64 id = reminder.id.toLongLong(&ok);
@@ -255,7 +259,7 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
                 co_return; // the screen stays as it was
             const QTimeZone zone = m_services.clock.localZone();
             const QDateTime date = read.timeSpec() == Qt::LocalTime && zone.isValid()
-                                       ? QDateTime(read.date(), read.time(), zone)
+                                       ? wallclock::at(read.date(), read.time(), zone)
                                        : localDay(read);
             m_filters.selectedDay = date;
             m_focusedDay = date;
@@ -360,7 +364,7 @@ QCoro::Task<> HomeController::_loadDatesWithNotes() {
 QCoro::Task<> HomeController::_checkOverdueStatus() {
     const Guard self(this);
     const QDateTime now = m_services.clock.now();
-    const QString today = encodings::localTimestampSpace(QDateTime(now.date(), QTime(0, 0), now.timeZone()));
+    const QString today = wallclock::dayStartText(now.date());
     bool overdue = false;
     try {
         auto counting = m_services.cQ.arrayQuery(

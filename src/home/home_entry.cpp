@@ -1,6 +1,7 @@
 #include "home/home_entry.h"
 
 #include "store/encodings.h"
+#include "store/wall_clock.h"
 
 namespace {
 

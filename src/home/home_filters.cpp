@@ -2,6 +2,7 @@
 
 #include "home/home_entry.h"
 #include "store/encodings.h"
+#include "store/wall_clock.h"
 
 namespace homequery {
 
@@ -40,13 +41,11 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
         query.sql += QStringLiteral(" AND ENTRYCONTENT LIKE ?");
         query.params.append(QLatin1Char('%') + filters.searchText + QLatin1Char('%'));
     } else if (filters.selectedDay) {
-        // Elapsed time, so on a day with a daylight-saving change the end is an hour off the
-        // next midnight.
-        QDateTime start = day;
-        start.setTime(QTime(0, 0));
+        // Stored dates are wall-clock texts: the day runs from its 00:00:00 text to the next
+        // day's, also on a day whose clocks skip midnight or an hour.
         query.sql += QStringLiteral(" AND ENTRYDATE >= ? AND ENTRYDATE < ?");
-        query.params << encodings::localTimestampSpace(start)
-                     << encodings::localTimestampSpace(start.addSecs(86400));
+        query.params << wallclock::dayStartText(day.date())
+                     << wallclock::dayStartText(day.date().addDays(1));
     }
     query.sql += kNewestFirst;
     return query;

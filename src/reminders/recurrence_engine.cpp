@@ -8,6 +8,7 @@
 #include "store/encodings.h"
 #include "store/entry_date.h"
 #include "store/recurrence_rule.h"
+#include "store/wall_clock.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -30,15 +31,11 @@ int parseIntOr(const QString& text, int fallback) {
 
 // The stored local date-time on the wall clock of the local zone.
 QDateTime parseEntryDate(const QString& stored, const Clock& clock) {
-    const QDateTime parsed = encodings::readEntryDate(stored);
+    const QTimeZone zone = clock.localZone();
+    const QDateTime parsed = encodings::readEntryDate(stored, zone);
     if (!parsed.isValid())
         throw std::invalid_argument("Invalid date format: " + stored.toStdString());
-    const QTimeZone zone = clock.localZone();
-    if (!zone.isValid())
-        return parsed;
-    if (parsed.timeSpec() == Qt::LocalTime)
-        return QDateTime(parsed.date(), parsed.time(), zone);
-    return parsed.toTimeZone(zone);
+    return zone.isValid() ? parsed.toTimeZone(zone) : parsed;
 }
 
 int daysInMonth(int year, int month) {
@@ -55,21 +52,19 @@ QDateTime nextMonthly(const QDateTime& date, int weekendBehaviour) {
         year += 1;
     }
     const int day = std::min(date.date().day(), daysInMonth(year, month));
-    QDateTime result = date;
-    result.setDate(QDate(year, month, day));
-    result.setTime(QTime(date.time().hour(), date.time().minute()));
+    QDate result(year, month, day);
     // Calendar days, not elapsed seconds: moving off a weekend across a daylight-saving change
     // must not change the task's time of day.
-    const int weekday = result.date().dayOfWeek();
+    const int weekday = result.dayOfWeek();
     if (weekendBehaviour == 1 && weekday == Qt::Saturday)
-        return result.addDays(-1);
-    if (weekendBehaviour == 1 && weekday == Qt::Sunday)
-        return result.addDays(-2);
-    if (weekendBehaviour == 2 && weekday == Qt::Saturday)
-        return result.addDays(2);
-    if (weekendBehaviour == 2 && weekday == Qt::Sunday)
-        return result.addDays(1);
-    return result;
+        result = result.addDays(-1);
+    else if (weekendBehaviour == 1 && weekday == Qt::Sunday)
+        result = result.addDays(-2);
+    else if (weekendBehaviour == 2 && weekday == Qt::Saturday)
+        result = result.addDays(2);
+    else if (weekendBehaviour == 2 && weekday == Qt::Sunday)
+        result = result.addDays(1);
+    return wallclock::atSameClock(result, QTime(date.time().hour(), date.time().minute()), date);
 }
 
 } // namespace
@@ -104,6 +99,8 @@ QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceSe
         const QDateTime start =
             parseEntryDate(textOf(task, "ENTRYDATE", QString()), services.clock);
         const QDateTime next = _calculateNextDate(start, rule, weekendBehaviour);
+        if (!next.isValid()) // never a row without a date
+            throw std::invalid_argument("No next date after " + start.toString(Qt::ISODate).toStdString());
         const QString newId = encodings::newRowId(services.clock);
         const int entryType = parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1);
         const QString content =

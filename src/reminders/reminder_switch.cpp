@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_batches.h"
+#include "reminders/stored_values.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 
@@ -26,6 +27,8 @@ QCoro::Task<> ReminderSwitch::_togglePrompt(QList<ReminderRecord>* reminders, qs
     co_await update;
 
     if (isActive) {
+        if (!reminders::canArmAsStored(reminder))
+            co_return;
         for (const reminders::AlarmRequest& request :
              reminders::switchOnRequests(reminder, m_clock)) {
             auto scheduled = m_notifications.scheduleRepeatingAlarm(

@@ -54,7 +54,7 @@ TEST(EntryListQuery, composesThePiecesInOrder) {
     EXPECT_EQ(search.params, QStringList{"% 50%_%"});
 }
 
-TEST(EntryListQuery, dayBoundsAreMidnightAndElapsedDay) {
+TEST(EntryListQuery, dayBoundsAreTheMidnightTextsOfTheDayAndTheNext) {
     HomeFilters filters;
     filters.typeFilter = "Journal";
     const struct {
@@ -62,9 +62,13 @@ TEST(EntryListQuery, dayBoundsAreMidnightAndElapsedDay) {
         QStringList bounds;
     } cases[] = {
         {berlin(2025, 3, 1, 15, 45), {"2025-03-01 00:00:00", "2025-03-02 00:00:00"}},
-        // Clocks go forward on 30 March: 24 hours later is one o'clock the next day.
-        {berlin(2025, 3, 30, 12), {"2025-03-30 00:00:00", "2025-03-31 01:00:00"}},
-        {berlin(2025, 10, 26, 12), {"2025-10-26 00:00:00", "2025-10-26 23:00:00"}},
+        // Clocks go forward on 30 March and back on 26 October: the day is 23 or 25 hours
+        // long, and still ends at the next midnight.
+        {berlin(2025, 3, 30, 12), {"2025-03-30 00:00:00", "2025-03-31 00:00:00"}},
+        {berlin(2025, 10, 26, 12), {"2025-10-26 00:00:00", "2025-10-27 00:00:00"}},
+        // Santiago's clocks skip this day's midnight; its entries still start at that text.
+        {QDateTime(QDate(2024, 9, 8), QTime(12, 0), QTimeZone("America/Santiago")),
+         {"2024-09-08 00:00:00", "2024-09-09 00:00:00"}},
     };
     for (const auto& c : cases) {
         filters.selectedDay = c.day;

@@ -190,6 +190,25 @@ TEST_F(ProcessCompletedTask, anOverdueTaskGetsItsRowButNoNotification) {
               "🔁 INFINITE LOOP TRIGGERED: Next occurrence scheduled for 2025-01-08 08:00:00.000");
 }
 
+TEST_F(ProcessCompletedTask, aNextDateInTheSpringForwardHourMovesForwardByTheHour) {
+    clock.setNow(berlin(2027, 2, 28, 12, 0));
+    process(completedTask("MONTHLY", "2027-02-28 02:30:00"));
+
+    const QStringList columns = rows().first().split('|');
+    EXPECT_EQ(columns[1], "Pay rent [Alarm: 2027-03-28 09:00]");
+    EXPECT_EQ(columns[2], "2027-03-28 03:30:00");
+    const qint64 notificationId = reminders::notificationIdHash(columns[0]);
+    EXPECT_EQ(notifications.pendingMoment(notificationId), berlin(2027, 3, 28, 3, 30));
+    EXPECT_EQ(console.lines().last(),
+              "🔁 INFINITE LOOP TRIGGERED: Next occurrence scheduled for 2027-03-28 03:30:00.000");
+}
+
+TEST_F(ProcessCompletedTask, aStoredDateInTheSpringForwardHourIsReadAsTheHourAfter) {
+    clock.setNow(berlin(2025, 3, 30, 12, 0));
+    process(completedTask("DAILY", "2025-03-30 02:30:00"));
+    EXPECT_EQ(rows().first().section('|', 2, 2), "2025-03-31 03:30:00");
+}
+
 TEST_F(ProcessCompletedTask, anEntryDateThatIsNoDateIsReportedAndInsertsNothing) {
     openDatabase();
     process(completedTask("DAILY", "yesterday"));

@@ -3,6 +3,7 @@
 #include "home/home_calendar_marks.h"
 #include "home/home_controller.h"
 #include "platform/clock.h"
+#include "store/wall_clock.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/home/home_colors.h"
 
@@ -30,9 +31,12 @@ HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidg
         [this](const QDate& day) { return m_controller.isSelectedDay(day); });
     installHooks();
     HomeController* c = &m_controller;
-    connect(m_view, &CalendarView::daySelected, c, [c](const QDate& selected, const QDate& focused) {
-        c->daySelected(QDateTime(selected, QTime(0, 0)), QDateTime(focused, QTime(0, 0)));
-    });
+    connect(m_view, &CalendarView::daySelected, c,
+            [c, this](const QDate& selected, const QDate& focused) {
+                const QTimeZone zone = m_clock.localZone();
+                c->daySelected(wallclock::at(selected, QTime(0, 0), zone),
+                               wallclock::at(focused, QTime(0, 0), zone));
+            });
 }
 
 void HomeCalendar::refresh() {

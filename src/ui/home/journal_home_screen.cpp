@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "ui/brief_messages.h"
 #include "ui/editor_screen/editor_screen.h"
+#include "ui/foreground_watcher.h"
 #include "ui/home/breadcrumb_header.h"
 #include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
@@ -100,7 +101,11 @@ JournalHomeScreen::~JournalHomeScreen() {
 }
 
 void JournalHomeScreen::open() {
-    m_wasActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    // Watching starts here: a return to the foreground means one after this opening.
+    delete m_foreground;
+    m_foreground = new ForegroundWatcher(this);
+    connect(m_foreground, &ForegroundWatcher::returnedToForeground, m_controller,
+            [c = m_controller] { c->_handleAppResume(); });
     m_controller->open();
 }
 
@@ -144,14 +149,6 @@ void JournalHomeScreen::connectControls() {
     connect(m_breadcrumbs, &BreadcrumbHeader::anchorAction, this,
             &JournalHomeScreen::onCardAction);
 
-    // Coming back to the foreground refreshes the screen and syncs.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                const bool active = state == Qt::ApplicationActive;
-                if (active && !m_wasActive)
-                    m_controller->_handleAppResume();
-                m_wasActive = active;
-            });
 }
 
 void JournalHomeScreen::onCardAction(CardAction action, const HomeEntry& entry) {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class ForegroundWatcher;
+
 #include <functional>
 #include <memory>
 
@@ -105,5 +107,5 @@ private:
     EntryListView* m_list;
     HomeEmptyState* m_emptyState;
     HomeBottomBar* m_bottomBar;
-    bool m_wasActive = true;
+    ForegroundWatcher* m_foreground = nullptr; // coming back to the foreground refreshes and syncs
 };

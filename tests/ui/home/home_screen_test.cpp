@@ -255,6 +255,36 @@ TEST_F(HomeScreenTest, aFailedManualSyncSaysSoInRed) {
     EXPECT_TRUE(brief->isVisible());
 }
 
+TEST_F(HomeScreenTest, theOpeningSyncsOnceAndEachReturnToTheForegroundOnceMore) {
+    // Nobody is logged in, so each sync says so in one line and ends there.
+    const QString syncLine = QStringLiteral("Sync aborted: No active user ID found in memory.");
+    // The offscreen platform never leaves the active state once a window was activated, so the
+    // start-up state exists only in a fresh process (as CTest runs each test).
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        GTEST_SKIP() << "needs a process whose application was never active";
+    openScreen(); // the screen opens, then its window is shown and activated
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    EXPECT_EQ(console.lines().count(syncLine), 1);
+
+    // The program goes to the background and comes back, as a desktop platform reports it (the
+    // offscreen one has no other windows to lose the focus to).
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil([&] { return console.lines().count(syncLine) == 2; }));
+    settle();
+    EXPECT_EQ(console.lines().count(syncLine), 2);
+
+    // Staying in the foreground is no return; hiding and coming back is one.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    emit qApp->applicationStateChanged(Qt::ApplicationHidden);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil([&] { return console.lines().count(syncLine) == 3; }));
+    settle();
+    EXPECT_EQ(console.lines().count(syncLine), 3);
+}
+
 TEST_F(HomeScreenTest, logOutAsksFirstAndThenShowsTheLoginScreen) {
     preferences->setInt("current_userid", 42);
     openScreen();
