@@ -33,7 +33,8 @@ TEST(EntryContentLoading, storedContentBecomesTheDocumentItShouldBe) {
         {"laid out over lines", QStringLiteral("[\n  {\"insert\": \"x\\n\"}\n]"),
          R"([{"insert":"x\n"}])", false},
         {"a newer client's member beside insert and attributes",
-         QStringLiteral(R"([{"insert":"a","attributes":{"bold":true},"author":"u1"},{"insert":"\n"}])"),
+         QStringLiteral(
+             R"([{"insert":"a","attributes":{"bold":true},"author":"u1"},{"insert":"\n"}])"),
          R"([{"insert":"a","attributes":{"bold":true},"author":"u1"},{"insert":"\n"}])", false},
     };
     for (const Case& c : cases) {

@@ -109,7 +109,8 @@ TEST(RichDocumentDelta, otherMembersOfAnOperationAreKeptInTheirOrder) {
         {R"([{"insert":"a","k":1},{"insert":"b","k":1},{"insert":"c","k":2},{"insert":"d\n"}])",
          R"([{"insert":"ab","k":1},{"insert":"c","k":2},{"insert":"d\n"}])"},
         // a last empty line that carries members is content, not a plain-text leftover
-        {R"([{"insert":"a\n"},{"insert":"\n","k":1}])", R"([{"insert":"a\n"},{"insert":"\n","k":1}])"},
+        {R"([{"insert":"a\n"},{"insert":"\n","k":1}])",
+         R"([{"insert":"a\n"},{"insert":"\n","k":1}])"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
@@ -124,8 +125,10 @@ TEST(RichDocumentDelta, aPieceOfADocumentTravelsAsOperationsWithoutAnAddedLineBr
         std::string json;
     };
     const std::vector<Case> cases = {
-        {2, 6, R"([{"insert":"e "},{"insert":"chil","attributes":{"link":"https://s.x/entry/12"},"k":1}])"},
-        {9, 6, R"([{"insert":" end"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":{"image":"p.png"}}])"},
+        {2, 6,
+         R"([{"insert":"e "},{"insert":"chil","attributes":{"link":"https://s.x/entry/12"},"k":1}])"},
+        {9, 6,
+         R"([{"insert":" end"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":{"image":"p.png"}}])"},
         {14, 100, R"([{"insert":{"image":"p.png"}},{"insert":"\n"}])"},
         {3, 0, R"([])"},
     };

@@ -340,10 +340,10 @@ QMimeData* RichTextEditor::createMimeDataFromSelection() const {
     text.remove(QChar::ObjectReplacementCharacter);
     auto* data = new QMimeData;
     data->setText(text);
-    data->setData(kDeltaMimeType,
-                  QByteArray::fromStdString(RichDocument::deltaOf(document.slice(start, length))
-                                                .dump(-1, ' ', false,
-                                                      DeltaJson::error_handler_t::replace)));
+    data->setData(
+        kDeltaMimeType,
+        QByteArray::fromStdString(RichDocument::deltaOf(document.slice(start, length))
+                                      .dump(-1, ' ', false, DeltaJson::error_handler_t::replace)));
     return data;
 }
 

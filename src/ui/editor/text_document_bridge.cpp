@@ -299,8 +299,8 @@ void load(QTextDocument& target, const RichDocument& document) {
     cursor.beginEditBlock();
     QHash<QString, QTextCharFormat> formats;
     const auto formatFor = [&](const RichDocument::Run& run) -> const QTextCharFormat& {
-        const QString key = compactOrEmpty(run.attributes) + QChar(0x1F) +
-                            compactOrEmpty(run.otherMembers);
+        const QString key =
+            compactOrEmpty(run.attributes) + QChar(0x1F) + compactOrEmpty(run.otherMembers);
         auto found = formats.find(key);
         if (found == formats.end())
             found = formats.insert(key, runFormatFor(run));

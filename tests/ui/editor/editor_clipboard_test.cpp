@@ -109,8 +109,9 @@ TEST_F(EditorOwnClipboard, copyPutsThePlainTextBesideTheDeltaOfTheSelection) {
     menu(QStringLiteral("Copy"));
     const QMimeData* data = QApplication::clipboard()->mimeData();
     EXPECT_EQ(data->text(), QStringLiteral(" b"));
-    EXPECT_EQ(data->data(RichTextEditor::kDeltaMimeType).toStdString(),
-              R"([{"insert":" "},{"insert":{"image":"p.png"}},{"insert":"b","attributes":{"italic":true}}])");
+    EXPECT_EQ(
+        data->data(RichTextEditor::kDeltaMimeType).toStdString(),
+        R"([{"insert":" "},{"insert":{"image":"p.png"}},{"insert":"b","attributes":{"italic":true}}])");
     editor.setSelection(0, 5);
     menu(QStringLiteral("Paste")); // over the selection
     EXPECT_EQ(

@@ -4,7 +4,9 @@
 #include "ui/editor/text_document_bridge.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -16,51 +18,61 @@ namespace {
 
 // Random edits on a random document. After every step the editor's Delta must load into a fresh
 // editor and come back as the same text, and its text must be the editor's text position for
-// position; at the end, undoing everything gives back the starting document and redoing it all
-// gives back the last one. JOTVALE_PROPERTY_STEPS sets a longer run, JOTVALE_PROPERTY_SEED
-// another seed.
+// position; selecting changes nothing, and the editor's own piece pasted at the cursor stands
+// there as it was copied; at the end, undoing everything gives back the starting document and
+// redoing as much gives back the last one. JOTVALE_PROPERTY_STEPS sets a longer run,
+// JOTVALE_PROPERTY_SEED another seed. The suite's seed is one that, within its 300 steps, caught
+// a selection that ended at an embed restyling the selected text.
 class EditorEditSequence {
 public:
     EditorEditSequence(RichTextEditor& editor, unsigned seed)
         : m_editor(editor)
         , m_random(seed) {}
 
+    // What an edit did that it should not have (empty when nothing).
+    const std::string& fault() const { return m_fault; }
+
     // One random edit; returns what it did.
     std::string step() {
         const int length = m_editor.document()->characterCount() - 1;
         const int a = pick(0, length);
-        const int b = pick(0, 3) == 0 ? a : pick(0, length);
+        // Mostly short selections, now and then a collapsed or a long one.
+        const int shape = pick(0, 5);
+        const int b = shape == 0   ? a
+                      : shape == 1 ? pick(0, length)
+                                   : std::clamp(a + pick(-8, 8), 0, length);
         std::ostringstream done;
-        switch (pick(0, 13)) {
+        switch (pick(0, 14)) {
         case 0:
-        case 1: {
+        case 1:
+        case 14: {
             static const QString pieces[] = {QStringLiteral("a"), QStringLiteral("word "),
                                              QStringLiteral("é"), QStringLiteral("😀"),
                                              QStringLiteral(" ")};
             const QString text = pieces[pick(0, std::size(pieces) - 1)];
-            m_editor.setSelection(a, b);
+            select(a, b);
             key(Qt::Key_unknown, text);
             done << "type \"" << text.toStdString() << "\" over " << a << ".." << b;
             break;
         }
         case 2:
-            m_editor.setSelection(a, b);
+            select(a, b);
             key(Qt::Key_Return, QStringLiteral("\r"));
             done << "enter over " << a << ".." << b;
             break;
         case 3:
-            m_editor.setSelection(a, b);
+            select(a, b);
             key(Qt::Key_Backspace, QString());
             done << "backspace over " << a << ".." << b;
             break;
         case 4:
-            m_editor.setSelection(a, b);
+            select(a, b);
             key(Qt::Key_Delete, QString());
             done << "delete over " << a << ".." << b;
             break;
         case 5: {
             const std::string name = pick(0, 1) == 0 ? "bold" : "italic";
-            m_editor.setSelection(a, b);
+            select(a, b);
             m_editor.toggleInline(name);
             if (a == b)
                 key(Qt::Key_unknown, QStringLiteral("t"));
@@ -68,14 +80,14 @@ public:
             break;
         }
         case 6:
-            m_editor.setSelection(a, b);
+            select(a, b);
             m_editor.setColour(QColor(0x12, 0x34, 0x56));
             done << "colour " << a << ".." << b;
             break;
         case 7: {
             static const char* kinds[] = {"ordered", "bullet", "check"};
             const char* kind = kinds[pick(0, 2)];
-            m_editor.setSelection(a, b);
+            select(a, b);
             m_editor.toggleList(QString::fromUtf8(kind));
             done << "list " << kind << " over " << a << ".." << b;
             break;
@@ -96,20 +108,20 @@ public:
             break;
         }
         case 10:
-            m_editor.setSelection(a, b);
+            select(a, b);
             m_editor.cut();
             done << "cut " << a << ".." << b;
             break;
         case 11:
-            m_editor.setSelection(a, b);
-            m_editor.paste();
+            select(a, b);
+            paste();
             done << "paste over " << a << ".." << b;
             break;
         case 12:
             m_editor.undo();
             done << "undo";
             break;
-        default:
+        case 13:
             m_editor.redo();
             done << "redo";
             break;
@@ -118,6 +130,38 @@ public:
     }
 
 private:
+    // Selecting never changes the document.
+    void select(int base, int extent) {
+        const std::string before = m_editor.richDocument().toJson();
+        m_editor.setSelection(base, extent);
+        if (const std::string after = m_editor.richDocument().toJson(); after != before)
+            m_fault = "selecting " + std::to_string(base) + ".." + std::to_string(extent) +
+                      " changed " + before + "\n into " + after;
+    }
+
+    // The editor's own piece pasted at the cursor stands in the document exactly as it was
+    // copied, and the text around it stays.
+    void paste() {
+        const RichTextEditor::Selection at = m_editor.selection();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const QByteArray piece = data ? data->data(RichTextEditor::kDeltaMimeType) : QByteArray();
+        const QString before = m_editor.richDocument().plainText();
+        m_editor.paste();
+        if (!at.isCollapsed() || piece.isEmpty())
+            return;
+        const std::vector<RichDocument::Run> runs =
+            RichDocument::runsFromDelta(DeltaJson::parse(piece.toStdString()));
+        int length = 0;
+        for (const RichDocument::Run& run : runs)
+            length += static_cast<int>(run.text.size());
+        const RichDocument after = m_editor.richDocument();
+        const std::string pasted = RichDocument::deltaOf(after.slice(at.start(), length)).dump();
+        const QString around = after.plainText().remove(at.start(), length);
+        if (pasted != piece.toStdString() || around != before)
+            m_fault = "pasting " + piece.toStdString() + " at " + std::to_string(at.start()) +
+                      " gave " + after.toJson();
+    }
+
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
 
     void key(int code, const QString& text) {
@@ -129,6 +173,7 @@ private:
 
     RichTextEditor& m_editor;
     std::mt19937 m_random;
+    std::string m_fault;
 };
 
 unsigned fromEnvironment(const char* name, unsigned fallback) {
@@ -178,8 +223,9 @@ std::string faultIn(const RichTextEditor& editor) {
 }
 
 TEST(EditorProperty, randomEditsKeepTheDeltaTrueAndUndoGivesBackTheStart) {
-    const unsigned seed = fromEnvironment("JOTVALE_PROPERTY_SEED", 20261215);
+    const unsigned seed = fromEnvironment("JOTVALE_PROPERTY_SEED", 3);
     const unsigned steps = fromEnvironment("JOTVALE_PROPERTY_STEPS", 300);
+    QApplication::clipboard()->clear();
     RichTextEditor editor;
     editor.resize(500, 300);
     editor.show();
@@ -197,15 +243,17 @@ TEST(EditorProperty, randomEditsKeepTheDeltaTrueAndUndoGivesBackTheStart) {
     };
     for (unsigned i = 0; i < steps; ++i) {
         log.push_back(edits.step());
-        const std::string fault = faultIn(editor);
-        ASSERT_EQ(fault, "") << history();
+        ASSERT_EQ(edits.fault(), "") << history();
+        ASSERT_EQ(faultIn(editor), "") << history();
     }
 
     const std::string last = editor.richDocument().toJson();
-    while (editor.document()->isUndoAvailable())
+    int undone = 0;
+    for (; editor.document()->isUndoAvailable(); ++undone)
         editor.undo();
     EXPECT_EQ(editor.richDocument().toJson(), start.toJson()) << history();
-    while (editor.document()->isRedoAvailable())
+    // As many redos as undos: steps undone during the run may still wait on the redo stack.
+    for (int i = 0; i < undone; ++i)
         editor.redo();
     EXPECT_EQ(editor.richDocument().toJson(), last) << history();
 }
