@@ -25,9 +25,14 @@ RichDocument::Run runFromOperation(const DeltaJson& operation, std::size_t index
         throw DeltaError("Document can only contain insert operations, but " + where + " is " +
                          kind + ".");
     }
+    DeltaJson otherMembers = nullptr;
     for (const auto& [key, value] : operation.items()) {
-        if (key != "insert" && key != "attributes")
+        if (key == "insert" || key == "attributes")
+            continue;
+        // An operation that also retains or deletes is not an insert.
+        if (key == "retain" || key == "delete")
             throw DeltaError(where + " has an unexpected member \"" + key + "\".");
+        otherMembers[key] = value;
     }
     DeltaJson attributes = operation.contains("attributes") ? operation["attributes"] : nullptr;
     if (!attributes.is_null() && !attributes.is_object())
@@ -36,9 +41,11 @@ RichDocument::Run runFromOperation(const DeltaJson& operation, std::size_t index
 
     const DeltaJson& insert = operation["insert"];
     if (insert.is_string())
-        return {qStringFromUtf8(insert.get<std::string>()), std::move(attributes), nullptr};
+        return {qStringFromUtf8(insert.get<std::string>()), std::move(attributes), nullptr,
+                std::move(otherMembers)};
     if (insert.is_object())
-        return {QString(QChar(RichDocument::kEmbedCharacter)), std::move(attributes), insert};
+        return {QString(QChar(RichDocument::kEmbedCharacter)), std::move(attributes), insert,
+                std::move(otherMembers)};
     throw DeltaError(where + " inserts neither text nor an object: " + describe(insert));
 }
 
@@ -88,16 +95,13 @@ RichDocument RichDocument::fromDelta(const DeltaJson& delta) {
         throw DeltaError("Document Delta must be a list of operations.");
     if (delta.empty())
         throw DeltaError("Document Delta cannot be empty.");
-    std::vector<Run> runs;
-    runs.reserve(delta.size());
-    for (std::size_t i = 0; i < delta.size(); ++i)
-        runs.push_back(runFromOperation(delta[i], i));
-    RichDocument document = fromRuns(std::move(runs));
+    RichDocument document = fromRuns(runsFromDelta(delta));
 
     // A last empty, unformatted line is what a plain-text save leaves behind; it is not content.
     std::vector<Run>& all = document.m_runs;
     Run& last = all.back();
-    if (last.attributes.is_null() && last.text.endsWith(kLineBreak)) {
+    if (last.attributes.is_null() && last.otherMembers.is_null() &&
+        last.text.endsWith(kLineBreak)) {
         const bool emptyLine = last.text.size() >= 2
                                    ? last.text.at(last.text.size() - 2) == kLineBreak
                                    : all.size() >= 2 && !all[all.size() - 2].isEmbed() &&
@@ -110,6 +114,16 @@ RichDocument RichDocument::fromDelta(const DeltaJson& delta) {
         }
     }
     return document;
+}
+
+std::vector<RichDocument::Run> RichDocument::runsFromDelta(const DeltaJson& delta) {
+    if (!delta.is_array())
+        throw DeltaError("Document Delta must be a list of operations.");
+    std::vector<Run> runs;
+    runs.reserve(delta.size());
+    for (std::size_t i = 0; i < delta.size(); ++i)
+        runs.push_back(runFromOperation(delta[i], i));
+    return runs;
 }
 
 RichDocument RichDocument::fromJsonText(const QString& json) {
@@ -125,8 +139,10 @@ RichDocument RichDocument::fromJsonText(const QString& json) {
 RichDocument RichDocument::fromRuns(std::vector<Run> runs) {
     RichDocument document;
     document.m_runs = std::move(runs);
-    for (Run& run : document.m_runs)
+    for (Run& run : document.m_runs) {
         run.attributes = normalisedAttributes(run.attributes);
+        run.otherMembers = normalisedAttributes(run.otherMembers);
+    }
     document.normalise();
     const bool endsWithLineBreak = !document.m_runs.empty() && !document.m_runs.back().isEmbed() &&
                                    document.m_runs.back().text.endsWith(kLineBreak);
@@ -144,7 +160,8 @@ void RichDocument::normalise() {
         if (!run.isEmbed() && run.text.isEmpty())
             continue;
         if (!merged.empty() && !run.isEmbed() && !merged.back().isEmbed() &&
-            merged.back().attributes == run.attributes)
+            merged.back().attributes == run.attributes &&
+            merged.back().otherMembers == run.otherMembers)
             merged.back().text += run.text;
         else
             merged.push_back(std::move(run));
@@ -155,9 +172,9 @@ void RichDocument::normalise() {
         m_length += static_cast<int>(run.text.size());
 }
 
-DeltaJson RichDocument::toDelta() const {
+DeltaJson RichDocument::deltaOf(const std::vector<Run>& runs) {
     DeltaJson operations = DeltaJson::array();
-    for (const Run& run : m_runs) {
+    for (const Run& run : runs) {
         DeltaJson operation = DeltaJson::object();
         if (run.isEmbed())
             operation["insert"] = run.embed;
@@ -165,9 +182,17 @@ DeltaJson RichDocument::toDelta() const {
             operation["insert"] = utf8FromQString(run.text);
         if (!run.attributes.is_null())
             operation["attributes"] = run.attributes;
+        if (run.otherMembers.is_object()) {
+            for (const auto& [key, value] : run.otherMembers.items())
+                operation[key] = value;
+        }
         operations.push_back(std::move(operation));
     }
     return operations;
+}
+
+DeltaJson RichDocument::toDelta() const {
+    return deltaOf(m_runs);
 }
 
 std::string RichDocument::toJson() const {
@@ -195,6 +220,27 @@ QString RichDocument::plainText(int start, int length) const {
     start = std::clamp(start, 0, m_length);
     length = std::clamp(length, 0, m_length - start);
     return plainText().mid(start, length);
+}
+
+std::vector<RichDocument::Run> RichDocument::slice(int start, int length) const {
+    start = std::clamp(start, 0, m_length);
+    const int end = start + std::clamp(length, 0, m_length - start);
+    std::vector<Run> pieces;
+    int position = 0;
+    for (const Run& run : m_runs) {
+        const int size = static_cast<int>(run.text.size());
+        const int from = std::max(start, position);
+        const int to = std::min(end, position + size);
+        if (from < to) {
+            Run piece = run;
+            piece.text = run.text.mid(from - position, to - from);
+            pieces.push_back(std::move(piece));
+        }
+        position += size;
+        if (position >= end)
+            break;
+    }
+    return pieces;
 }
 
 std::size_t RichDocument::splitAt(int index) {

@@ -19,14 +19,17 @@ public:
 // line. Every line, the last included, ends with "\n", so a document is never shorter than one
 // line break. Positions and lengths count UTF-16 code units, as QString does; an embed counts one.
 //
-// Attributes and embeds are kept as the JSON they arrived as, member order included, so whatever
-// this program does not understand is saved back exactly as it came.
+// Attributes, embeds and any other members of an operation are kept as the JSON they arrived as,
+// member order included, so whatever this program does not understand is saved back as it came.
 class RichDocument {
 public:
     struct Run {
         QString text;         // for an embed: the single object replacement character
         DeltaJson attributes; // a non-empty object, or null when the run is unformatted
         DeltaJson embed;      // the embed's "insert" object, or null for text
+        // Members of the operation beside "insert" and "attributes" (written by a newer client),
+        // in the order they came, or null.
+        DeltaJson otherMembers = nullptr;
 
         bool isEmbed() const { return !embed.is_null(); }
         friend bool operator==(const Run&, const Run&) = default;
@@ -48,7 +51,15 @@ public:
     // runs with the same attributes merge, empty runs vanish, a missing final line break is added.
     static RichDocument fromRuns(std::vector<Run> runs);
 
-    // The Delta operations: "insert" before "attributes", attributes only on formatted runs.
+    // The runs of a list of insert operations as they are: no line break is added and no line
+    // dropped, so a piece of a document (what the clipboard carries) comes back whole. Throws
+    // DeltaError as fromDelta does.
+    static std::vector<Run> runsFromDelta(const DeltaJson& delta);
+    // The operations of the runs: "insert" first, then "attributes" on formatted runs, then the
+    // operation's other members in their order.
+    static DeltaJson deltaOf(const std::vector<Run>& runs);
+
+    // The Delta operations of the document (deltaOf its runs).
     DeltaJson toDelta() const;
     // The Delta as compact JSON text, the stored form of entry content.
     std::string toJson() const;
@@ -62,6 +73,9 @@ public:
     QString plainText() const;
     // Clipped to the document.
     QString plainText(int start, int length) const;
+    // The runs of the range, clipped to the document, with their attributes and other members;
+    // the piece ends with a line break only when the range does.
+    std::vector<Run> slice(int start, int length) const;
 
     // Edits keep the final line break: positions are clipped so that nothing is inserted after
     // it and it is never removed.

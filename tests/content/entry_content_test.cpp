@@ -32,6 +32,10 @@ TEST(EntryContentLoading, storedContentBecomesTheDocumentItShouldBe) {
          R"([{"insert":"a\tb\nc\r\u0001\n"}])", false},
         {"laid out over lines", QStringLiteral("[\n  {\"insert\": \"x\\n\"}\n]"),
          R"([{"insert":"x\n"}])", false},
+        {"a newer client's member beside insert and attributes",
+         QStringLiteral(
+             R"([{"insert":"a","attributes":{"bold":true},"author":"u1"},{"insert":"\n"}])"),
+         R"([{"insert":"a","attributes":{"bold":true},"author":"u1"},{"insert":"\n"}])", false},
     };
     for (const Case& c : cases) {
         ConsoleCapture console;

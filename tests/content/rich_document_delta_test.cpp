@@ -92,6 +92,54 @@ TEST(RichDocumentDelta, importRejectsWhatIsNotAListOfInserts) {
     }
 }
 
+TEST(RichDocumentDelta, otherMembersOfAnOperationAreKeptInTheirOrder) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"insert":"a","attributes":{"bold":true},"author":"u1","rev":{"n":2,"at":"x"}},{"insert":"\n"}])",
+         R"([{"insert":"a","attributes":{"bold":true},"author":"u1","rev":{"n":2,"at":"x"}},{"insert":"\n"}])"},
+        // insert first, then attributes, then the others as they came
+        {R"([{"z":1,"insert":"a","y":2,"attributes":{"italic":true}},{"insert":"\n"}])",
+         R"([{"insert":"a","attributes":{"italic":true},"z":1,"y":2},{"insert":"\n"}])"},
+        {R"([{"insert":{"image":"i"},"alt":"cat"},{"insert":"\n","attributes":{"list":"bullet"},"id":7}])",
+         R"([{"insert":{"image":"i"},"alt":"cat"},{"insert":"\n","attributes":{"list":"bullet"},"id":7}])"},
+        // runs merge only where the members agree too
+        {R"([{"insert":"a","k":1},{"insert":"b","k":1},{"insert":"c","k":2},{"insert":"d\n"}])",
+         R"([{"insert":"ab","k":1},{"insert":"c","k":2},{"insert":"d\n"}])"},
+        // a last empty line that carries members is content, not a plain-text leftover
+        {R"([{"insert":"a\n"},{"insert":"\n","k":1}])",
+         R"([{"insert":"a\n"},{"insert":"\n","k":1}])"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roundTrip(c.in), c.out) << c.in;
+}
+
+TEST(RichDocumentDelta, aPieceOfADocumentTravelsAsOperationsWithoutAnAddedLineBreak) {
+    const RichDocument document = RichDocument::fromJsonText(QString::fromUtf8(
+        R"([{"insert":"see "},{"insert":"child","attributes":{"link":"https://s.x/entry/12"},"k":1},{"insert":" end"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":{"image":"p.png"}},{"insert":"\n"}])"));
+    struct Case {
+        int start;
+        int length;
+        std::string json;
+    };
+    const std::vector<Case> cases = {
+        {2, 6,
+         R"([{"insert":"e "},{"insert":"chil","attributes":{"link":"https://s.x/entry/12"},"k":1}])"},
+        {9, 6,
+         R"([{"insert":" end"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":{"image":"p.png"}}])"},
+        {14, 100, R"([{"insert":{"image":"p.png"}},{"insert":"\n"}])"},
+        {3, 0, R"([])"},
+    };
+    for (const Case& c : cases) {
+        const DeltaJson delta = RichDocument::deltaOf(document.slice(c.start, c.length));
+        EXPECT_EQ(delta.dump(), c.json) << c.start << "+" << c.length;
+        EXPECT_EQ(RichDocument::deltaOf(RichDocument::runsFromDelta(delta)), delta);
+    }
+    EXPECT_THROW(RichDocument::runsFromDelta(DeltaJson::parse(R"([{"retain":1}])")), DeltaError);
+}
+
 TEST(RichDocumentDelta, loneSurrogatesAreSavedAsReplacementCharacters) {
     RichDocument document;
     document.insert(0, QString(QChar(0xD83D)) + QStringLiteral("x") + QChar(0xDE00));

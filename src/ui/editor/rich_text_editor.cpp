@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QUrl>
+#include <optional>
 
 RichTextEditor::RichTextEditor(QWidget* parent)
     : QTextEdit(parent) {
@@ -57,12 +58,13 @@ QString RichTextEditor::plainText(int start, int length) const {
     return richDocument().plainText(start, length);
 }
 
-void RichTextEditor::replaceRange(int start, int length, const QString& text) {
+int RichTextEditor::replaceRange(int start, int length, const QString& text) {
     const int last = document()->characterCount() - 1;
     QTextCursor cursor(document());
     cursor.setPosition(std::clamp(start, 0, last));
     cursor.setPosition(std::clamp(start + std::max(length, 0), 0, last), QTextCursor::KeepAnchor);
     cursor.insertText(text, QTextCharFormat());
+    return cursor.position();
 }
 
 void RichTextEditor::formatRange(int start, int length, const std::string& name,
@@ -289,30 +291,69 @@ void RichTextEditor::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
+namespace {
+
+// The piece of a document that the editor's own copy put on the clipboard, or nothing when the
+// data holds none or it does not read as a list of insert operations.
+std::optional<std::vector<RichDocument::Run>> copiedPiece(const QMimeData& source) {
+    if (!source.hasFormat(RichTextEditor::kDeltaMimeType))
+        return std::nullopt;
+    const QByteArray bytes = source.data(RichTextEditor::kDeltaMimeType);
+    const DeltaJson delta = DeltaJson::parse(bytes.begin(), bytes.end(), nullptr, false);
+    try {
+        std::vector<RichDocument::Run> runs = RichDocument::runsFromDelta(delta);
+        if (runs.empty())
+            return std::nullopt;
+        return runs;
+    } catch (const DeltaError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasText();
+    return source->hasText() || source->hasFormat(kDeltaMimeType);
 }
 
 void RichTextEditor::insertFromMimeData(const QMimeData* source) {
-    // Only the plain text: markup from other programs is never interpreted.
-    if (!source->hasText())
+    // The editor's own Delta comes back whole; from anywhere else only the plain text is taken,
+    // so markup from other programs is never interpreted.
+    QTextCursor cursor = textCursor();
+    if (const auto piece = copiedPiece(*source)) {
+        text_bridge::insertFragment(cursor, *piece);
+    } else if (source->hasText()) {
+        cursor.insertText(source->text());
+    } else {
         return;
-    textCursor().insertText(source->text());
+    }
+    setTextCursor(cursor);
     ensureCursorVisible();
 }
 
 QMimeData* RichTextEditor::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
-    QString text =
-        plainText(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart());
+    const int start = cursor.selectionStart();
+    const int length = cursor.selectionEnd() - start;
+    const RichDocument document = richDocument();
+    QString text = document.plainText(start, length);
     text.remove(QChar::ObjectReplacementCharacter);
     auto* data = new QMimeData;
     data->setText(text);
+    data->setData(
+        kDeltaMimeType,
+        QByteArray::fromStdString(RichDocument::deltaOf(document.slice(start, length))
+                                      .dump(-1, ' ', false, DeltaJson::error_handler_t::replace)));
     return data;
 }
 
 void RichTextEditor::keepTypingFormatPlain() {
-    // Text typed next to an embed or a stand-in character must not become one.
+    // Text typed next to an embed or a stand-in character must not become one. With a selection
+    // setCurrentCharFormat would restyle the selected text itself, so it is left alone then.
+    if (textCursor().hasSelection()) {
+        emit formatStateChanged();
+        return;
+    }
     const QTextCharFormat format = currentCharFormat();
     const QTextCharFormat plain = text_bridge::typingFormat(format);
     if (plain != format)

@@ -23,6 +23,10 @@ public:
         bool isCollapsed() const { return base == extent; }
     };
 
+    // What the editor's own copy, cut and drag carry beside the plain text: the Delta of the
+    // selection, so that its own paste and drop bring back formatting, links and embeds.
+    static inline const QString kDeltaMimeType = QStringLiteral("application/x-jotvale-delta+json");
+
     using LinkHandler = std::function<void(const QString& address)>;
     using Action = std::function<void()>;
 
@@ -35,8 +39,9 @@ public:
     void setSelection(int base, int extent);
     // Text of the range as the document holds it (embeds as U+FFFC).
     QString plainText(int start, int length) const;
-    // Replaces the range with unformatted text.
-    void replaceRange(int start, int length, const QString& text);
+    // Replaces the range with unformatted text; gives the position just after it (CR LF becomes
+    // one line break, so this can be less than start plus the text's length).
+    int replaceRange(int start, int length, const QString& text);
     // Sets (null removes) an inline attribute on the range; line breaks keep theirs.
     void formatRange(int start, int length, const std::string& name, const DeltaJson& value);
 

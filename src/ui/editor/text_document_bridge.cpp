@@ -62,6 +62,10 @@ QString listGroup(const QString& kind) {
     return kind == QLatin1String("checked") ? QStringLiteral("unchecked") : kind;
 }
 
+QString compactOrEmpty(const DeltaJson& json) {
+    return json.is_null() ? QString() : compact(json);
+}
+
 QTextBlockFormat blockFormatFor(const DeltaJson& attributes, QTextBlockFormat format = {}) {
     format.setProperty(AttributesProperty, attributes.is_null() ? QString() : compact(attributes));
     const QString kind = listKind(attributes);
@@ -161,6 +165,52 @@ void insertText(QTextCursor& cursor, const QString& text, const QTextCharFormat&
         cursor.insertText(text.mid(begin), format);
 }
 
+// The block format of the line that a run's line break ends.
+QTextBlockFormat lineFormatFor(const RichDocument::Run& run) {
+    QTextBlockFormat format = blockFormatFor(run.attributes);
+    format.setProperty(OtherMembersProperty, compactOrEmpty(run.otherMembers));
+    return format;
+}
+
+// The character format of a text run or an embed.
+QTextCharFormat runFormatFor(const RichDocument::Run& run) {
+    QTextCharFormat kind;
+    if (run.isEmbed()) {
+        kind.setObjectType(kEmbedObjectType);
+        kind.setProperty(EmbedProperty, compact(run.embed));
+    }
+    if (!run.otherMembers.is_null())
+        kind.setProperty(OtherMembersProperty, compact(run.otherMembers));
+    return charFormatFor(run.attributes, kind);
+}
+
+// Inserts the runs at the cursor; each line break ends the cursor's line with that run's line
+// format and opens a new line with `nextLine`.
+template <typename FormatFor>
+void insertRuns(QTextCursor& cursor, const std::vector<RichDocument::Run>& runs,
+                FormatFor&& formatFor, int lineBreaks, const QTextBlockFormat& nextLine) {
+    int linesDone = 0;
+    for (const RichDocument::Run& run : runs) {
+        if (run.isEmbed()) {
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), runFormatFor(run));
+            continue;
+        }
+        qsizetype begin = 0;
+        while (begin < run.text.size()) {
+            const qsizetype lineBreak = run.text.indexOf(QLatin1Char('\n'), begin);
+            const qsizetype end = lineBreak < 0 ? run.text.size() : lineBreak;
+            if (end > begin)
+                insertText(cursor, run.text.mid(begin, end - begin), formatFor(run));
+            if (lineBreak < 0)
+                break;
+            cursor.setBlockFormat(lineFormatFor(run));
+            if (++linesDone < lineBreaks || lineBreaks < 0)
+                cursor.insertBlock(nextLine, QTextCharFormat());
+            begin = lineBreak + 1;
+        }
+    }
+}
+
 } // namespace
 
 QString listKind(const DeltaJson& lineAttributes) {
@@ -189,6 +239,8 @@ QTextCharFormat charFormatFor(const DeltaJson& attributes, const QTextCharFormat
         format.setProperty(RawCharacterProperty, run.property(RawCharacterProperty));
         format.setForeground(Qt::gray);
     }
+    if (run.hasProperty(OtherMembersProperty))
+        format.setProperty(OtherMembersProperty, run.property(OtherMembersProperty));
     if (attributes.is_null() || !attributes.is_object())
         return format;
     format.setProperty(AttributesProperty, compact(attributes));
@@ -215,9 +267,14 @@ QTextCharFormat charFormatFor(const DeltaJson& attributes, const QTextCharFormat
 }
 
 QTextCharFormat typingFormat(const QTextCharFormat& format) {
-    if (!format.hasProperty(EmbedProperty) && !format.hasProperty(RawCharacterProperty))
+    if (format.hasProperty(EmbedProperty))
+        return charFormatFor(attributesOf(format));
+    if (!format.hasProperty(RawCharacterProperty))
         return format;
-    return charFormatFor(attributesOf(format));
+    QTextCharFormat members;
+    if (format.hasProperty(OtherMembersProperty))
+        members.setProperty(OtherMembersProperty, format.property(OtherMembersProperty));
+    return charFormatFor(attributesOf(format), members);
 }
 
 DeltaJson lineAttributes(const QTextBlock& block) {
@@ -241,39 +298,16 @@ void load(QTextDocument& target, const RichDocument& document) {
     QTextCursor cursor(&target);
     cursor.beginEditBlock();
     QHash<QString, QTextCharFormat> formats;
-    const auto formatFor = [&](const DeltaJson& attributes) -> const QTextCharFormat& {
-        const QString key = attributes.is_null() ? QString() : compact(attributes);
+    const auto formatFor = [&](const RichDocument::Run& run) -> const QTextCharFormat& {
+        const QString key =
+            compactOrEmpty(run.attributes) + QChar(0x1F) + compactOrEmpty(run.otherMembers);
         auto found = formats.find(key);
         if (found == formats.end())
-            found = formats.insert(key, charFormatFor(attributes));
+            found = formats.insert(key, runFormatFor(run));
         return *found;
     };
-
-    const std::vector<RichDocument::Run>& runs = document.runs();
     const int lineCount = static_cast<int>(document.plainText().count(QLatin1Char('\n')));
-    int linesDone = 0;
-    for (const RichDocument::Run& run : runs) {
-        if (run.isEmbed()) {
-            QTextCharFormat embed = formatFor(run.attributes);
-            embed.setObjectType(kEmbedObjectType);
-            embed.setProperty(EmbedProperty, compact(run.embed));
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), embed);
-            continue;
-        }
-        qsizetype begin = 0;
-        while (begin < run.text.size()) {
-            const qsizetype lineBreak = run.text.indexOf(QLatin1Char('\n'), begin);
-            const qsizetype end = lineBreak < 0 ? run.text.size() : lineBreak;
-            if (end > begin)
-                insertText(cursor, run.text.mid(begin, end - begin), formatFor(run.attributes));
-            if (lineBreak < 0)
-                break;
-            cursor.setBlockFormat(blockFormatFor(run.attributes));
-            if (++linesDone < lineCount)
-                cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            begin = lineBreak + 1;
-        }
-    }
+    insertRuns(cursor, document.runs(), formatFor, lineCount, QTextBlockFormat());
     regroupLists(target, 0, target.blockCount() - 1);
     cursor.endEditBlock();
     target.setUndoRedoEnabled(undo);
@@ -294,25 +328,39 @@ RichDocument exportDocument(const QTextDocument& source) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const DeltaJson& attributes = cachedParse(format.stringProperty(AttributesProperty));
+            const DeltaJson& members = cachedParse(format.stringProperty(OtherMembersProperty));
             const QString text = fragment.text();
             if (format.hasProperty(EmbedProperty)) {
                 const DeltaJson& embed = cachedParse(format.stringProperty(EmbedProperty));
                 for (const QChar c : text) {
                     if (c == QChar::ObjectReplacementCharacter && !embed.is_null())
-                        runs.push_back({QString(c), attributes, embed});
+                        runs.push_back({QString(c), attributes, embed, members});
                     else
-                        runs.push_back({QString(c), attributes, nullptr});
+                        runs.push_back({QString(c), attributes, nullptr, members});
                 }
             } else if (format.hasProperty(RawCharacterProperty)) {
                 runs.push_back({format.stringProperty(RawCharacterProperty).repeated(text.size()),
-                                attributes, nullptr});
+                                attributes, nullptr, members});
             } else {
-                runs.push_back({text, attributes, nullptr});
+                runs.push_back({text, attributes, nullptr, members});
             }
         }
-        runs.push_back({QStringLiteral("\n"), lineAttributes(block), nullptr});
+        runs.push_back({QStringLiteral("\n"), lineAttributes(block), nullptr,
+                        cachedParse(block.blockFormat().stringProperty(OtherMembersProperty))});
     }
     return RichDocument::fromRuns(std::move(runs));
+}
+
+void insertFragment(QTextCursor& cursor, const std::vector<RichDocument::Run>& runs) {
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int firstBlock = cursor.blockNumber();
+    // The line the piece ends in is the rest of the line it was put into, so it keeps that
+    // line's format; the piece's own line breaks set the formats of the lines they end.
+    const QTextBlockFormat landingLine = cursor.blockFormat();
+    insertRuns(cursor, runs, runFormatFor, -1, landingLine);
+    regroupLists(*cursor.document(), firstBlock, cursor.blockNumber());
+    cursor.endEditBlock();
 }
 
 void setLineAttribute(QTextDocument& document, int firstBlock, int lastBlock,

@@ -4,6 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 // Moves a RichDocument into a QTextDocument and back without losing anything. Each run's
@@ -17,17 +18,23 @@ enum Property {
     AttributesProperty = QTextFormat::UserProperty + 1, // QString: the run's or line's JSON
     EmbedProperty,                                      // QString: the embed's JSON
     RawCharacterProperty,                               // QString: the character stood in for
+    OtherMembersProperty, // QString: the operation's members beside "insert" and "attributes"
 };
 constexpr int kEmbedObjectType = QTextFormat::UserObject + 1;
 
 void load(QTextDocument& target, const RichDocument& document);
 RichDocument exportDocument(const QTextDocument& source);
+// Puts a piece of a document (runs that need not end with a line break) in place of the
+// cursor's selection, as one undo step, and leaves the cursor after it. Each line break of the
+// piece ends its line with the piece's line attributes; the line the piece ends in keeps its own.
+void insertFragment(QTextCursor& cursor, const std::vector<RichDocument::Run>& runs);
 
 DeltaJson attributesOf(const QTextFormat& format);
-// The format of a run with these attributes; the kind of run (text, embed, stand-in) is kept
-// from `run`.
+// The format of a run with these attributes; the kind of run (text, embed, stand-in) and the
+// operation's other members are kept from `run`.
 QTextCharFormat charFormatFor(const DeltaJson& attributes, const QTextCharFormat& run = {});
-// A text format without embed or stand-in properties, for newly typed text.
+// A text format without embed or stand-in properties, for newly typed text (which takes neither
+// an embed's attributes nor its other members).
 QTextCharFormat typingFormat(const QTextCharFormat& format);
 
 // The line's attributes, with "list" made to agree with the list the block is shown in.

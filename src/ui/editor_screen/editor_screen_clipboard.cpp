@@ -52,8 +52,7 @@ void EditorScreen::_safePasteFromClipboard(std::optional<Selection> selection) {
                 BriefTone::Plain, 2000);
             return;
         }
-        m_editor->replaceRange(start, length, *text);
-        const int after = start + static_cast<int>(text->size());
+        const int after = m_editor->replaceRange(start, length, *text);
         m_editor->setSelection(after, after);
         m_editor->setFocus();
     } catch (const std::exception& error) {

@@ -6,7 +6,8 @@
 
 // Random documents in their canonical Delta form, with everything the editor must carry through:
 // the written attributes, the four list kinds, unknown attributes in any member order, embeds,
-// empty lines, surrogate pairs, tabs and characters that break paragraphs in Qt.
+// empty lines, surrogate pairs, tabs, characters that break paragraphs in Qt, and members of an
+// operation beside "insert" and "attributes" (a newer client's).
 class DeltaGenerator {
 public:
     explicit DeltaGenerator(unsigned seed)
@@ -20,15 +21,15 @@ public:
             for (int i = 0; i < pieces; ++i) {
                 if (pick(0, 9) == 0)
                     runs.push_back({QString(QChar(RichDocument::kEmbedCharacter)),
-                                    inlineAttributes(), embed()});
+                                    inlineAttributes(), embed(), otherMembers()});
                 else
-                    runs.push_back({text(), inlineAttributes(), nullptr});
+                    runs.push_back({text(), inlineAttributes(), nullptr, otherMembers()});
             }
             DeltaJson lineAttributes = this->lineAttributes();
             // An empty unformatted last line is dropped on import, by design; avoid it here.
             if (line == lines - 1 && lineAttributes.is_null())
                 runs.push_back({QStringLiteral("end"), nullptr, nullptr});
-            runs.push_back({QStringLiteral("\n"), lineAttributes, nullptr});
+            runs.push_back({QStringLiteral("\n"), lineAttributes, nullptr, otherMembers()});
         }
         return RichDocument::fromRuns(std::move(runs)).toJson();
     }
@@ -82,6 +83,17 @@ private:
             return DeltaJson{{"list", "roman"}}; // a list kind this editor cannot draw
         default:
             return DeltaJson{{"list", kinds[pick(0, 3)]}};
+        }
+    }
+
+    DeltaJson otherMembers() {
+        switch (pick(0, 7)) {
+        case 0:
+            return DeltaJson{{"author", "u1"}};
+        case 1:
+            return DeltaJson{{"rev", DeltaJson{{"n", 2}, {"at", "2027-01-01"}}}, {"id", 7}};
+        default:
+            return nullptr;
         }
     }
 

@@ -264,6 +264,16 @@ TEST_F(EditorInteraction, pastedMarkupArrivesAsPlainText) {
     EXPECT_EQ(json(), R"([{"insert":"x<b>bold</b>\n"}])");
 }
 
+TEST_F(EditorInteraction, selectingUpToAnEmbedOrAStandInLeavesTheTextAsItWas) {
+    const std::string document =
+        R"([{"insert":"a"},{"insert":"B","attributes":{"bold":true},"k":1},{"insert":{"image":"p.png"},"attributes":{"width":"20"}},{"insert":"c\rd\n"}])";
+    editor->setRichDocument(parse(document.c_str()));
+    for (const auto& [base, extent] : {std::pair{1, 3}, {3, 1}, {0, 5}, {5, 0}}) {
+        editor->setSelection(base, extent);
+        EXPECT_EQ(json(), document) << base << ".." << extent;
+    }
+}
+
 TEST_F(EditorInteraction, rangeOperationsUsedByTheLinkDialog) {
     editor->setRichDocument(parse(R"([{"insert":"😀 pick me\n"}])"));
     EXPECT_EQ(editor->plainText(3, 4), QStringLiteral("pick"));

@@ -66,6 +66,27 @@ TEST_F(EditorClipboard, ctrlVReplacesTheSelectionWithPlainTextOnly) {
     EXPECT_EQ(screen->window()->focusWidget(), &screen->editor());
 }
 
+TEST_F(EditorClipboard, ctrlVPutsTheCursorAfterTextWithWindowsLineBreaks) {
+    QGuiApplication::clipboard()->setText("one\r\ntwo\r\n3");
+    screen->editor().setSelection(6, 10); // "bold"
+    press(Qt::Key_V);
+    EXPECT_EQ(plain(), "Hello one\ntwo\n3 world\n");
+    EXPECT_EQ(cursor(), std::make_pair(15, 15));
+}
+
+TEST_F(EditorClipboard, ctrlVTakesOnlyThePlainTextOfTheEditorsOwnCopy) {
+    screen->editor().setSelection(6, 10); // "bold"
+    std::unique_ptr<QMenu> menu(screen->editor().createContextMenu(screen));
+    menu->actions().at(1)->trigger(); // Copy: the Delta goes beside the text
+    ASSERT_TRUE(
+        QGuiApplication::clipboard()->mimeData()->hasFormat(RichTextEditor::kDeltaMimeType));
+    screen->editor().setSelection(0, 0);
+    press(Qt::Key_V);
+    EXPECT_EQ(
+        json(),
+        R"([{"insert":"boldHello "},{"insert":"bold","attributes":{"bold":true}},{"insert":" world\n"}])");
+}
+
 TEST_F(EditorClipboard, pasteWithoutASelectionGoesBeforeTheFinalLineBreak) {
     QGuiApplication::clipboard()->setText("!");
     screen->_safePasteFromClipboard(EditorScreen::Selection{-1, -1});
