@@ -8,8 +8,9 @@
 namespace accountform {
 
 namespace {
+// The form's width on any window wide enough: a compact column, with the margins taking the rest.
 constexpr int kColumnWidth = 400;
-}
+} // namespace
 
 QLabel* headerIcon(icons::Glyph glyph, int side, QWidget* parent) {
     auto* icon = new QLabel(parent);
