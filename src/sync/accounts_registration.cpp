@@ -16,6 +16,11 @@ QCoro::Task<> RegistrationController::registerAccount(QString username, QString 
         emit briefMessage(QStringLiteral("Please fill in all fields."));
         co_return;
     }
+    // Login trims the password it sends, so blanks around it would make the account unreachable.
+    if (password != password.trimmed()) {
+        emit briefMessage(QStringLiteral("Password cannot begin or end with a space."));
+        co_return;
+    }
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     payload["Username"] = user.toStdString();
     payload["Email"] = address.toStdString();

@@ -3,7 +3,8 @@
 #include "sync/account_controller.h"
 
 // The state and operation of the registration screen, without widgets. Failures are told through
-// briefMessage(); the password is sent as typed.
+// briefMessage(). The password is sent as typed, inner blanks included; one that begins or ends
+// with a blank is refused, since login trims what it sends.
 class RegistrationController : public AccountController {
     Q_OBJECT
 public:

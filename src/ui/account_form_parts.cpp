@@ -2,55 +2,43 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QScrollArea>
 
 namespace accountform {
+
 namespace {
-
-// The theme's icon, or the glyph drawn into a small pixmap where the theme has none.
-QIcon iconOr(const QString& name, const QString& glyph, QWidget* owner) {
-    const QIcon themed = QIcon::fromTheme(name);
-    if (!themed.isNull())
-        return themed;
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(owner->palette().color(QPalette::Text));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
-
+// The form's width on any window wide enough: a compact column, with the margins taking the rest.
+constexpr int kColumnWidth = 400;
 } // namespace
 
-QLabel* headerIcon(const QString& glyph, int pointSize, const QColor& colour, QWidget* parent) {
-    auto* icon = new QLabel(glyph, parent);
-    icon->setTextFormat(Qt::PlainText);
+QLabel* headerIcon(icons::Glyph glyph, int side, QWidget* parent) {
+    auto* icon = new QLabel(parent);
     icon->setAlignment(Qt::AlignCenter);
-    QFont font = icon->font();
-    font.setPointSize(pointSize);
-    icon->setFont(font);
-    QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    icon->setPalette(palette);
+    icon->setFixedHeight(side);
+    icons::followPalette(icon, [icon, glyph, side] {
+        icon->setPixmap(
+            icons::icon(glyph, icon->palette().color(QPalette::Highlight)).pixmap(side, side));
+    });
     return icon;
 }
 
 QScrollArea* centredInScroll(QWidget* column, QWidget* parent) {
-    column->setMaximumWidth(420);
+    column->setMaximumWidth(kColumnWidth);
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* centred = new QWidget;
-    auto* centring = new QHBoxLayout(centred);
-    centring->addStretch();
-    centring->addWidget(column);
-    centring->addStretch();
+    auto* across = new QHBoxLayout;
+    across->addStretch(1);
+    across->addWidget(column, kColumnWidth); // as wide as allowed before the margins grow
+    across->addStretch(1);
+    auto* down = new QVBoxLayout(centred);
+    down->addStretch(1);
+    down->addLayout(across);
+    down->addStretch(1);
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centred);
-    scroll->setAlignment(Qt::AlignCenter);
     return scroll;
 }
 
@@ -59,12 +47,15 @@ void releaseFocus(QWidget* screen) {
         focused->clearFocus();
 }
 
-QLineEdit* input(const QString& label, const QString& iconName, const QString& fallbackGlyph,
-                 QWidget* parent) {
+QLineEdit* input(const QString& label, icons::Glyph glyph, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(label);
     edit->setAccessibleName(label);
-    edit->addAction(iconOr(iconName, fallbackGlyph, edit), QLineEdit::LeadingPosition);
+    edit->setMinimumHeight(40);
+    QAction* leading = edit->addAction(QIcon(), QLineEdit::LeadingPosition);
+    icons::followPalette(edit, [edit, leading, glyph] {
+        leading->setIcon(icons::icon(glyph, edit->palette().color(QPalette::PlaceholderText)));
+    });
     return edit;
 }
 

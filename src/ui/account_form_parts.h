@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "ui/icons.h"
+
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,10 +13,11 @@ class QScrollArea;
 // Small pieces shared by the login and registration screens.
 namespace accountform {
 
-// The large glyph at the top of an account form, in `colour`.
-QLabel* headerIcon(const QString& glyph, int pointSize, const QColor& colour, QWidget* parent);
+// The large icon at the top of an account form, `side` pixels square, in the palette's accent.
+QLabel* headerIcon(icons::Glyph glyph, int side, QWidget* parent);
 
-// A scroll area over `column`, which is kept to a readable width and centred.
+// A scroll area over `column`, which is kept to a compact readable width and centred both ways;
+// it scrolls only when the window is smaller than the form.
 QScrollArea* centredInScroll(QWidget* column, QWidget* parent);
 
 // Takes the keyboard focus away from whatever holds it in `screen`'s window, before the screen
@@ -23,8 +25,7 @@ QScrollArea* centredInScroll(QWidget* column, QWidget* parent);
 void releaseFocus(QWidget* screen);
 
 // An input with a leading icon, a placeholder and the same accessible name.
-QLineEdit* input(const QString& label, const QString& iconName, const QString& fallbackGlyph,
-                 QWidget* parent);
+QLineEdit* input(const QString& label, icons::Glyph glyph, QWidget* parent);
 
 // A button that shows its label, or a small spinner (and no label) while busy; disabled while busy.
 class BusyButton : public QPushButton {

@@ -2,6 +2,7 @@
 
 #include "sync/accounts_login.h"
 #include "ui/account_form_parts.h"
+#include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/placeholder_screen.h"
 #include "ui/registration_screen.h"
@@ -25,8 +26,7 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(16);
 
-    QLabel* icon = accountform::headerIcon(QStringLiteral("🔐"), 64,
-                                           palette().color(QPalette::Highlight), column);
+    QLabel* icon = accountform::headerIcon(icons::Glyph::Lock, 72, column);
 
     auto* heading = new QLabel(QStringLiteral("Welcome Back"), column);
     heading->setTextFormat(Qt::PlainText);
@@ -36,10 +36,8 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     headingFont.setBold(true);
     heading->setFont(headingFont);
 
-    m_username = accountform::input(QStringLiteral("Username"), QStringLiteral("user-identity"),
-                                    QStringLiteral("👤"), column);
-    m_password = accountform::input(QStringLiteral("Password"), QStringLiteral("dialog-password"),
-                                    QStringLiteral("•••"), column);
+    m_username = accountform::input(QStringLiteral("Username"), icons::Glyph::User, column);
+    m_password = accountform::input(QStringLiteral("Password"), icons::Glyph::Key, column);
     m_password->setEchoMode(QLineEdit::Password);
 
     // Server messages are shown as plain text, never as markup.

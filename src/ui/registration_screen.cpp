@@ -3,6 +3,7 @@
 #include "sync/accounts_registration.h"
 #include "ui/account_form_parts.h"
 #include "ui/brief_messages.h"
+#include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/placeholder_screen.h"
 
@@ -42,7 +43,11 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     auto* titleBar = new QWidget(this);
     auto* titleLayout = new QHBoxLayout(titleBar);
     auto* back = new QToolButton(titleBar);
-    back->setArrowType(Qt::LeftArrow);
+    back->setAutoRaise(true);
+    icons::followPalette(back, [back] {
+        back->setIcon(
+            icons::icon(icons::Glyph::ArrowBack, back->palette().color(QPalette::ButtonText)));
+    });
     back->setAccessibleName(QStringLiteral("Back"));
     back->setToolTip(QStringLiteral("Back"));
     auto* title = new QLabel(QStringLiteral("Create Account"), titleBar);
@@ -58,22 +63,19 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(12);
-    QLabel* icon = accountform::headerIcon(QStringLiteral("👤+"), 56, QColor(0x00, 0x80, 0x80),
-                                           column); // teal
+    QLabel* icon = accountform::headerIcon(icons::Glyph::UserAdd, 64, column);
 
-    m_username = accountform::input(QStringLiteral("Username"), QStringLiteral("user-identity"),
-                                    QStringLiteral("👤"), column);
+    m_username = accountform::input(QStringLiteral("Username"), icons::Glyph::User, column);
     m_username->setMaxLength(RegistrationController::kUsernameLimit);
     m_usernameCounter = counterFor(m_username, column);
-    m_email = accountform::input(QStringLiteral("Email Address"), QStringLiteral("mail-message"),
-                                 QStringLiteral("✉"), column);
+    m_email = accountform::input(QStringLiteral("Email Address"), icons::Glyph::Mail, column);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    m_password = accountform::input(QStringLiteral("Password"), QStringLiteral("object-locked"),
-                                    QStringLiteral("🔒"), column);
+    m_password = accountform::input(QStringLiteral("Password"), icons::Glyph::Lock, column);
     m_password->setMaxLength(RegistrationController::kPasswordLimit);
     m_passwordCounter = counterFor(m_password, column);
     m_eye = new QToolButton(column);
     m_eye->setAutoRaise(true);
+    icons::followPalette(m_eye, [this] { paintEye(); });
     auto* passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_password, 1);
     passwordRow->addWidget(m_eye);
@@ -120,15 +122,17 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
 void RegistrationScreen::redraw() {
     const bool hidden = m_controller->passwordHidden();
     m_password->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-    // An open eye offers to show the hidden password; a crossed-out eye offers to hide it again.
-    const QIcon eyeIcon =
-        QIcon::fromTheme(hidden ? QStringLiteral("view-visible") : QStringLiteral("view-hidden"));
-    m_eye->setIcon(eyeIcon);
-    if (eyeIcon.isNull())
-        m_eye->setText(hidden ? QStringLiteral("👁") : QStringLiteral("🙈"));
+    paintEye();
     const QString eyeName =
         hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password");
     m_eye->setAccessibleName(eyeName);
     m_eye->setToolTip(eyeName);
     m_registerButton->setBusy(m_controller->busy());
+}
+
+void RegistrationScreen::paintEye() {
+    // An open eye offers to show the hidden password; a crossed-out eye offers to hide it again.
+    m_eye->setIcon(
+        icons::icon(m_controller->passwordHidden() ? icons::Glyph::Eye : icons::Glyph::EyeOff,
+                    m_eye->palette().color(QPalette::ButtonText)));
 }

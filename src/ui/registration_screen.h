@@ -21,13 +21,13 @@ class RegistrationScreen : public QWidget {
 public:
     // `makeHome` makes the screen shown after registering; without it a stand-in is shown.
     RegistrationScreen(ServerAccess server, Navigator& navigator, BriefMessages& briefMessages,
-                       ScreenMaker makeHome = {},
-                       QWidget* parent = nullptr);
+                       ScreenMaker makeHome = {}, QWidget* parent = nullptr);
 
     RegistrationController& controller() const { return *m_controller; }
 
 private:
     void redraw();
+    void paintEye();
 
     Navigator& m_navigator;
     ScreenMaker m_makeHome;

@@ -58,6 +58,20 @@ TEST_F(LoginScreenTest, successTrimsBindsTheDeviceAndOpensHome) {
     EXPECT_TRUE(console.lines().isEmpty());
 }
 
+// Registration refuses a password with blanks around it; login still trims whatever is typed.
+TEST_F(LoginScreenTest, blanksAroundThePasswordAreTrimmedAndInnerOnesKept) {
+    LoginScreen* screen = open();
+    const QStringList typed = {" pw 1", "pw 1 ", "\tpw 1\n", "  pw 1  "};
+    for (const QString& password : typed) {
+        replyResult(R"({"status":"FAILED"})");
+        login(screen, "ann", password);
+    }
+    ASSERT_EQ(server.requests().size(), typed.size());
+    for (int i = 0; i < typed.size(); ++i)
+        EXPECT_EQ(payloadOf(i, "loginPayloadJson").dump(), R"({"Username":"ann","Password":"pw 1"})")
+            << typed[i].toStdString();
+}
+
 TEST_F(LoginScreenTest, failuresShowTheirMessageAndKeepTheScreen) {
     LoginScreen* screen = open();
     expectFailures(

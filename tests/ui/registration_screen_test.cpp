@@ -33,15 +33,30 @@ TEST_F(RegistrationScreenTest, anEmptyFieldSendsNothing) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+// Login trims the password it sends: one registered with blanks around it could never log in.
+TEST_F(RegistrationScreenTest, aPasswordBeginningOrEndingWithABlankSendsNothing) {
+    RegistrationScreen* screen = open();
+    for (const QString password : {" pw", "pw ", "\tpw", "pw\n", "   "}) {
+        SCOPED_TRACE(password.toStdString());
+        brief->clear();
+        submit(screen, "ann", "ann@example.org", password);
+        EXPECT_EQ(brief->text(), "Password cannot begin or end with a space.");
+        EXPECT_EQ(find<QLineEdit>(screen, "Password")->text(), password);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(preferences->getInt("current_userid").has_value());
+    EXPECT_EQ(navigator->top(), screen);
+}
+
 TEST_F(RegistrationScreenTest, successKeepsThePasswordAsTypedAndLeavesLoginBeneathHome) {
     replyResult(R"({"status":"SUCCESS","userId":12})");
     RegistrationScreen* screen = open();
-    submit(screen, " ann ", " ann@example.org ", " pw 1 ");
+    submit(screen, " ann ", " ann@example.org ", "pw 1");
 
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].path, "/MobileSync.aspx/REGISTERUSER");
     EXPECT_EQ(payloadOf(0, "registerPayloadJson").dump(),
-              R"({"Username":"ann","Email":"ann@example.org","Password":" pw 1 "})");
+              R"({"Username":"ann","Email":"ann@example.org","Password":"pw 1"})");
     EXPECT_EQ(preferences->getInt("locked_user_id"), 12);
     EXPECT_EQ(preferences->getInt("current_userid"), 12);
     ASSERT_TRUE(waitUntil([&] { return navigator->top()->objectName() == "JournalHomeScreen"; }));

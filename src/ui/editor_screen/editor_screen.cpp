@@ -5,7 +5,7 @@
 #include "ui/brief_messages.h"
 #include "ui/editor/formatting_toolbar.h"
 #include "ui/editor_screen/insert_link_dialog.h"
-#include "ui/editor_screen/link_icon.h"
+#include "ui/icons.h"
 #include "ui/navigator.h"
 
 #include <QFrame>
@@ -152,12 +152,11 @@ void EditorScreen::buildLayout() {
     auto* shareRow = new QHBoxLayout;
     shareRow->setContentsMargins(8, 4, 8, 4);
     auto* sendIcon = new QLabel(this);
-    const QIcon send = QIcon::fromTheme(QStringLiteral("mail-send"));
-    if (send.isNull())
-        sendIcon->setText(QStringLiteral("➤"));
-    else
-        sendIcon->setPixmap(send.pixmap(18, 18));
-    sendIcon->setTextFormat(Qt::PlainText);
+    icons::followPalette(sendIcon, [sendIcon] {
+        sendIcon->setPixmap(
+            icons::icon(icons::Glyph::Send, sendIcon->palette().color(QPalette::Text))
+                .pixmap(18, 18));
+    });
     shareRow->addWidget(sendIcon);
     m_shareField = new QLineEdit(this);
     const QString shareLabel = QStringLiteral("Share Task with (Username or Email)");
@@ -180,7 +179,7 @@ void EditorScreen::changeEvent(QEvent* event) {
 // The link glyph in the text colour of the buttons, so it follows the theme in force. The
 // screen's palette is read: a palette change reaches the screen before its children.
 void EditorScreen::paintLinkIcon() {
-    m_linkButton->setIcon(linkIcon(palette().color(QPalette::ButtonText)));
+    m_linkButton->setIcon(icons::icon(icons::Glyph::Link, palette().color(QPalette::ButtonText)));
 }
 
 void EditorScreen::loadContent() {

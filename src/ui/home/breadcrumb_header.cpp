@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "ui/home/entry_card_widget.h"
 #include "ui/home/home_colors.h"
-#include "ui/home/home_icons.h"
+#include "ui/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using homeicons::Glyph;
+using icons::Glyph;
 
 namespace {
 
@@ -54,7 +54,7 @@ BreadcrumbHeader::BreadcrumbHeader(HomeController& controller, const Clock& cloc
     auto* anchorLine = new QHBoxLayout;
     const HomeColors colors = HomeColors::from(palette());
     auto* anchorIcon = new QLabel(this);
-    anchorIcon->setPixmap(homeicons::icon(Glyph::Anchor, colors.primary, 18).pixmap(18, 18));
+    anchorIcon->setPixmap(icons::icon(Glyph::Anchor, colors.primary).pixmap(18, 18));
     auto* anchorLabel = new QLabel(QStringLiteral("Anchor Item"), this);
     anchorLabel->setTextFormat(Qt::PlainText);
     QFont bold = anchorLabel->font();
@@ -104,7 +104,7 @@ void BreadcrumbHeader::rebuildCrumbs() {
     const HomeColors colors = HomeColors::from(palette());
     HomeController* controller = &m_controller;
     auto* main = crumbButton(QStringLiteral("Main"), m_crumbRow);
-    main->setIcon(homeicons::icon(Glyph::Home, colors.primary, 18));
+    main->setIcon(icons::icon(Glyph::Home, colors.primary));
     connect(main, &QPushButton::clicked, controller, [controller] {
         controller->_jumpToBreadcrumb(-1);
     });
@@ -113,7 +113,7 @@ void BreadcrumbHeader::rebuildCrumbs() {
 
     for (int k = 1; k <= m_shownTrail.size(); ++k) {
         auto* chevron = new QLabel(m_crumbRow);
-        chevron->setPixmap(homeicons::icon(Glyph::Chevron, colors.grey, 14).pixmap(14, 14));
+        chevron->setPixmap(icons::icon(Glyph::Chevron, colors.grey).pixmap(14, 14));
         m_crumbLayout->addWidget(chevron);
         // A button reads "&" as a shortcut mark; the label is the user's text, shown as typed.
         QString label = cardrules::crumbLabel(m_shownTrail.at(k - 1));

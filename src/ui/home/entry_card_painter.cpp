@@ -1,7 +1,7 @@
 #include "ui/home/entry_card_painter.h"
 
 #include "home/entry_card_rules.h"
-#include "ui/home/home_icons.h"
+#include "ui/icons.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -10,7 +10,7 @@
 #include <QTextLayout>
 #include <QToolTip>
 
-using homeicons::Glyph;
+using icons::Glyph;
 
 namespace {
 
@@ -163,24 +163,24 @@ void EntryCardPainter::paint(QPainter& painter, const CardGeometry& g, const Hom
                       button.center().y() - kIconSize / 2.0 + 0.5, kIconSize, kIconSize);
     };
     const bool task = cardrules::isTask(entry);
-    homeicons::draw(painter, task ? Glyph::CheckBox : Glyph::Note, iconBox(g.kindIcon),
-                    task ? colors.orange : colors.primary);
+    icons::draw(painter, task ? Glyph::CheckBox : Glyph::Note, iconBox(g.kindIcon),
+                task ? colors.orange : colors.primary);
     if (!g.overdueDot.isEmpty()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors.orange);
         painter.drawEllipse(g.overdueDot);
     }
     if (cardrules::isPinned(entry)) {
-        homeicons::draw(painter, Glyph::Pin, iconBox(g.pinButton), colors.redAccent);
+        icons::draw(painter, Glyph::Pin, iconBox(g.pinButton), colors.redAccent);
     } else {
         QColor faded = colors.primary;
         faded.setAlphaF(0.6f);
-        homeicons::draw(painter, Glyph::PinOutline, iconBox(g.pinButton), faded);
+        icons::draw(painter, Glyph::PinOutline, iconBox(g.pinButton), faded);
     }
-    homeicons::draw(painter, Glyph::Link, iconBox(g.linkButton), colors.grey);
-    homeicons::draw(painter, cardrules::isCluttered(entry) ? Glyph::Eye : Glyph::EyeOff,
-                    iconBox(g.clutterButton), colors.grey);
-    homeicons::draw(painter, Glyph::Bin, iconBox(g.deleteButton), colors.redAccent);
+    icons::draw(painter, Glyph::Link, iconBox(g.linkButton), colors.grey);
+    icons::draw(painter, cardrules::isCluttered(entry) ? Glyph::Eye : Glyph::EyeOff,
+                iconBox(g.clutterButton), colors.grey);
+    icons::draw(painter, Glyph::Bin, iconBox(g.deleteButton), colors.redAccent);
 
     painter.setFont(m_dateFont);
     painter.setPen(colors.mutedText);
@@ -199,7 +199,7 @@ void EntryCardPainter::paint(QPainter& painter, const CardGeometry& g, const Hom
         painter.setBrush(chipFill);
         painter.drawRoundedRect(QRectF(g.chip), 14, 14);
         const QRectF sendBox(g.chip.left() + 8, g.chip.center().y() - 8, 16, 16);
-        homeicons::draw(painter, Glyph::Send, sendBox, colors.primary);
+        icons::draw(painter, Glyph::Send, sendBox, colors.primary);
         painter.setFont(m_dateFont);
         painter.setPen(colors.text);
         const QRect textBox = g.chip.adjusted(8 + 16 + kGap, 0, -8, 0);

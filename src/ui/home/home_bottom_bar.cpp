@@ -1,14 +1,14 @@
 #include "ui/home/home_bottom_bar.h"
 
 #include "ui/home/home_colors.h"
-#include "ui/home/home_icons.h"
+#include "ui/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-using homeicons::Glyph;
+using icons::Glyph;
 
 namespace {
 
@@ -78,11 +78,10 @@ void HomeBottomBar::restyle() {
     m_reminders->setStyleSheet(buttonStyle(pale(colors.purple, colors.dark),
                                            colors.dark ? colors.purple.lighter(170)
                                                        : colors.purple));
-    m_journal->setIcon(homeicons::icon(
-        Glyph::Note, journalActive ? colors.onPrimary : colors.primary, 20));
-    m_tasks->setIcon(homeicons::icon(Glyph::CheckBox, tasksActive ? Qt::white : colors.orange, 20));
-    m_reminders->setIcon(homeicons::icon(
-        Glyph::Bell, colors.dark ? colors.purple.lighter(170) : colors.purple, 20));
+    m_journal->setIcon(icons::icon(Glyph::Note, journalActive ? colors.onPrimary : colors.primary));
+    m_tasks->setIcon(icons::icon(Glyph::CheckBox, tasksActive ? Qt::white : colors.orange));
+    m_reminders->setIcon(
+        icons::icon(Glyph::Bell, colors.dark ? colors.purple.lighter(170) : colors.purple));
     m_overdueDot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; border: 1px solid white;")
                                     .arg(colors.orange.name())
                                     .arg(kDotSize / 2));

@@ -1,13 +1,13 @@
 #include "ui/home/home_empty_state.h"
 
 #include "ui/home/home_colors.h"
-#include "ui/home/home_icons.h"
+#include "ui/icons.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-using homeicons::Glyph;
+using icons::Glyph;
 
 HomeEmptyState::HomeEmptyState(QWidget* parent)
     : QWidget(parent)
@@ -59,8 +59,8 @@ void HomeEmptyState::paintIcons() {
     const HomeColors colors = HomeColors::from(palette());
     QColor muted = colors.primary;
     muted.setAlphaF(0.7f);
-    m_icon->setPixmap(homeicons::icon(m_isSearching ? Glyph::SearchOff : Glyph::Sparkle,
-                                      m_isSearching ? colors.grey : muted, 72)
+    m_icon->setPixmap(icons::icon(m_isSearching ? Glyph::SearchOff : Glyph::Sparkle,
+                                  m_isSearching ? colors.grey : muted)
                           .pixmap(72, 72));
-    m_arrow->setPixmap(homeicons::icon(Glyph::DoubleDown, colors.grey, 32).pixmap(32, 32));
+    m_arrow->setPixmap(icons::icon(Glyph::DoubleDown, colors.grey).pixmap(32, 32));
 }

@@ -1,8 +1,8 @@
 #include "ui/home/home_title_bar.h"
 
 #include "ui/home/home_colors.h"
-#include "ui/home/home_icons.h"
 #include "ui/home/press_and_hold.h"
+#include "ui/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-using homeicons::Glyph;
+using icons::Glyph;
 
 HomeTitleBar::HomeTitleBar(QWidget* parent)
     : QFrame(parent) {
@@ -136,16 +136,16 @@ void HomeTitleBar::changeEvent(QEvent* event) {
 
 void HomeTitleBar::paintIcons() {
     const HomeColors colors = HomeColors::from(palette());
-    m_notebooks->setIcon(homeicons::icon(Glyph::Book, colors.text, 22));
-    m_search->setIcon(homeicons::icon(Glyph::Search, colors.text, 22));
-    m_saveNotebook->setIcon(homeicons::icon(Glyph::Save, colors.text, 22));
-    m_closeSearch->setIcon(homeicons::icon(Glyph::Close, colors.text, 22));
-    m_savedUrls->setIcon(homeicons::icon(Glyph::Link, colors.text, 22));
+    m_notebooks->setIcon(icons::icon(Glyph::Book, colors.text));
+    m_search->setIcon(icons::icon(Glyph::Search, colors.text));
+    m_saveNotebook->setIcon(icons::icon(Glyph::Save, colors.text));
+    m_closeSearch->setIcon(icons::icon(Glyph::Close, colors.text));
+    m_savedUrls->setIcon(icons::icon(Glyph::Link, colors.text));
     m_clutter->setIcon(
-        homeicons::icon(m_state.showCluttered ? Glyph::Eye : Glyph::EyeOff, colors.text, 22));
-    m_clearFilter->setIcon(homeicons::icon(Glyph::Today, colors.text, 22));
-    m_sync->setIcon(homeicons::icon(Glyph::Sync, colors.text, 22));
-    m_more->setIcon(homeicons::icon(Glyph::MoreDots, colors.text, 22));
+        icons::icon(m_state.showCluttered ? Glyph::Eye : Glyph::EyeOff, colors.text));
+    m_clearFilter->setIcon(icons::icon(Glyph::Today, colors.text));
+    m_sync->setIcon(icons::icon(Glyph::Sync, colors.text));
+    m_more->setIcon(icons::icon(Glyph::MoreDots, colors.text));
 
     // A deep search is written, and hinted, in red.
     QPalette fieldPalette = palette();

@@ -119,19 +119,20 @@ TEST_F(EditorScreenTest, insertLinkDialogStaysOpenUntilBothFieldsHoldText) {
 TEST_F(EditorScreenTest, linkButtonShowsTheBundledChainLinkInTheThemesTextColour) {
     openContent("x");
     ASSERT_FALSE(screen->linkButton().icon().isNull());
-    EXPECT_EQ(screen->linkButton().icon().availableSizes(),
-              QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+    // The drawing is scalable: every size asked for is drawn at that size, not scaled up.
+    for (const int side : {16, 24, 48})
+        EXPECT_EQ(screen->linkButton().icon().pixmap(side, side).size(), QSize(side, side));
     const auto pixelAt = [this](int x, int y) {
         return screen->linkButton().icon().pixmap(16, 16).toImage().pixelColor(x, y);
     };
-    // In the 16-pixel glyph (2, 7) lies on the left link's ring and (0, 0) outside the glyph.
-    EXPECT_EQ(pixelAt(2, 7).rgba(), screen->palette().color(QPalette::ButtonText).rgba());
+    // In the 16-pixel glyph (5, 5) lies on the top of the left link and (0, 0) outside the glyph.
+    EXPECT_EQ(pixelAt(5, 5).rgba(), screen->palette().color(QPalette::ButtonText).rgba());
     EXPECT_EQ(pixelAt(0, 0).alpha(), 0);
 
     QPalette changed = window.palette();
     changed.setColor(QPalette::ButtonText, QColor(200, 30, 40));
     window.setPalette(changed);
-    EXPECT_EQ(pixelAt(2, 7).rgba(), QColor(200, 30, 40).rgba());
+    EXPECT_EQ(pixelAt(5, 5).rgba(), QColor(200, 30, 40).rgba());
 }
 
 class LinkFollowing : public EditorScreenTest {
