@@ -11,7 +11,7 @@ namespace jotvale::server {
 
 // One sync exchange: store what the device uploaded, answer with what changed for it elsewhere.
 //
-// Every stored row carries the server's change stamp and its writer (session and device). The
+// Every stored row carries the server's change stamp and its writer (the device). The
 // server remembers, per writer, up to which stamp the writer has certainly received the changes:
 // a reply counts as received once the device comes back with a different "LastSyncTime", because
 // the device moves that time forward only after a completed exchange. This makes conflict
