@@ -230,13 +230,21 @@ SqliteStorage::SqliteStorage(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, 5000);
     try {
-        execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+        // FULL: a commit is on disk before the device hears "SUCCESS", since the device then
+        // clears its dirty marks and never sends those rows again.
+        execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
                      " PRAGMA foreign_keys = ON;");
         createSchema();
     } catch (...) {
         sqlite3_close(db_);
         throw;
     }
+}
+
+bool SqliteStorage::commitsAreDurable() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement synchronous(db_, "PRAGMA synchronous");
+    return synchronous.step() && synchronous.integer(0) >= 2; // FULL or EXTRA
 }
 
 SqliteStorage::~SqliteStorage() {
