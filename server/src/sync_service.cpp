@@ -119,20 +119,24 @@ SyncService::SyncService(Storage& storage, Accounts& accounts, Clock clock)
     , clock_(std::move(clock)) {}
 
 std::string SyncService::sync(const Json& payload, std::optional<std::string_view> bearerToken,
-                              std::int64_t& userId) {
-    userId = integerMember(payload, "UserID");
+                              SyncFacts& facts) {
+    const std::int64_t userId = integerMember(payload, "UserID");
+    facts.userId = userId;
     const std::string lastSyncText = stringMember(payload, "LastSyncTime");
     const std::string deviceId = stringMember(payload, "DeviceId");
     const auto lastSync = parseUtcTime(lastSyncText);
     if (!lastSync)
         throw BadRequest("\"LastSyncTime\" must be a time like 2025-03-01T10:20:30");
-    if (deviceId.size() > maxDeviceIdBytes)
-        throw BadRequest("\"DeviceId\" is too long");
+    if (deviceId.size() > maxDeviceIdBytes || deviceId.find('\0') != std::string::npos)
+        throw BadRequest("\"DeviceId\" must be at most 200 bytes without NUL characters");
     const SessionRecord session = accounts_.authorise(bearerToken, userId);
 
     std::array<std::vector<Json>, 4> uploads;
     for (RowKind kind : allRowKinds)
         uploads[static_cast<int>(kind)] = uploadedRows(payload, kind);
+    facts.oddReminders = static_cast<std::size_t>(
+        std::count_if(uploads[static_cast<int>(RowKind::Reminder)].begin(),
+                      uploads[static_cast<int>(RowKind::Reminder)].end(), hasOutOfRangeField));
 
     // A device with an empty journal asks from the very beginning (the year 1900); it then needs
     // everything, its own earlier uploads included.

@@ -80,7 +80,7 @@ TEST_F(DeepNestingTest, deepNestingAnywhereInTheRequestsJsonIsRefused) {
                  R"("ClientChanges":[)" + rowWithJunk + "]," +
                  payloadText.substr(payloadText.find(R"("ClientReminders")"))),
          400},
-        {"trivia body", nested(levels), 400},
+        {"trivia body", R"({"targetDate":)" + nested(30'000) + "}", 400},
     };
     for (const auto& c : cases) {
         const Reply reply = post(c.what == std::string("trivia body") ? "GETDAILYCHAMP"
