@@ -91,6 +91,13 @@ Json Accounts::openSession(std::int64_t userId) {
 
 SessionRecord Accounts::authorise(std::optional<std::string_view> bearerToken,
                                   std::int64_t userId) {
+    const SessionRecord session = requireSession(bearerToken);
+    if (session.userId != userId)
+        throw Refusal("This session belongs to another account.");
+    return session;
+}
+
+SessionRecord Accounts::requireSession(std::optional<std::string_view> bearerToken) {
     if (!bearerToken || bearerToken->empty())
         throw Refusal("Please log in again: this request carries no session token.");
     const auto hash = tokenHash(*bearerToken);
@@ -101,8 +108,6 @@ SessionRecord Accounts::authorise(std::optional<std::string_view> bearerToken,
     // in constant time so that no byte-by-byte timing of the stored value escapes.
     if (!session || !sameHash(session->tokenHash, *hash))
         throw Refusal("Please log in again: the session token is not valid.");
-    if (session->userId != userId)
-        throw Refusal("This session belongs to another account.");
     return *session;
 }
 

@@ -22,6 +22,8 @@ public:
 
     // The session behind "Authorization: Bearer <token>", which must belong to userId.
     SessionRecord authorise(std::optional<std::string_view> bearerToken, std::int64_t userId);
+    // The session behind the token, whoever it belongs to.
+    SessionRecord requireSession(std::optional<std::string_view> bearerToken);
 
 private:
     Json openSession(std::int64_t userId);

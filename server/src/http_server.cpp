@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <malloc.h>
 #include <limits>
 
 namespace jotvale::server {
@@ -13,12 +15,40 @@ namespace {
 constexpr const char* operationPrefix = "/MobileSync.aspx/";
 constexpr std::size_t maxPublicQuestions = 50;
 constexpr std::size_t workerThreads = 32;
+// Bodies of operations without a session are never larger than this.
+constexpr std::size_t smallBodyBytes = 64 * 1024;
+// Bodies above this are read only for a known session, and only largeBodySlots at once.
+constexpr std::size_t largeBodyBytes = 1024 * 1024;
+constexpr const char* tooLargeMessage = "The request is too large.";
+constexpr const char* busyMessage = "The server is busy; please try again in a moment.";
+
+bool needsSession(const std::string& operation) {
+    return operation == "SYNCDATABASE" || operation == "SUBMITTRIVIASCORE";
+}
+
+// One of a fixed number of places for a large body being read; taken() is false when all were in
+// use.
+class LargeBodySlot {
+public:
+    explicit LargeBodySlot(std::atomic<int>& inUse)
+        : inUse_(inUse)
+        , taken_(inUse_.fetch_add(1) < HttpServer::largeBodySlots) {}
+    ~LargeBodySlot() { inUse_.fetch_sub(1); }
+    LargeBodySlot(const LargeBodySlot&) = delete;
+    LargeBodySlot& operator=(const LargeBodySlot&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    std::atomic<int>& inUse_;
+    bool taken_;
+};
 
 // One request runs on one worker thread from routing to the log line, so these carry what the
 // handler learnt to the logger without touching the reply.
 thread_local std::chrono::steady_clock::time_point requestStart;
 thread_local std::optional<std::int64_t> requestUser;
 thread_local std::string requestOutcome;
+thread_local std::size_t requestOddReminders = 0;
 
 std::optional<std::string_view> bearerToken(const httplib::Request& req) {
     const auto found = req.headers.find("Authorization");
@@ -103,6 +133,7 @@ void HttpServer::installRoutes() {
         requestStart = std::chrono::steady_clock::now();
         requestUser.reset();
         requestOutcome.assign(1, '-');
+        requestOddReminders = 0;
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -116,7 +147,7 @@ void HttpServer::installRoutes() {
             if (res.status == 404)
                 message = "There is no such operation.";
             else if (res.status == 413)
-                message = "The request is too large.";
+                message = tooLargeMessage;
             answer(res, res.status, refusalReply(message));
             return httplib::Server::HandlerResponse::Handled;
         }));
@@ -125,55 +156,15 @@ void HttpServer::installRoutes() {
         const auto elapsed = std::chrono::steady_clock::now() - requestStart;
         settings_.log(formatLogLine(RequestLogLine{
             settings_.clock(), req.method, req.path, res.status, requestOutcome,
-            std::chrono::duration<double, std::milli>(elapsed).count(), requestUser}));
+            std::chrono::duration<double, std::milli>(elapsed).count(), requestUser,
+            requestOddReminders}));
     });
 
-    const auto operation = [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string name = req.matches[1];
-        constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
-        std::int64_t user = unnamed; // the services fill it in as soon as the payload names one
-        try {
-            Json reply;
-            if (name == "USERLOGIN") {
-                reply = accounts_.login(decodeWrappedPayload(req.body, "loginPayloadJson"));
-                user = reply["userId"].get<std::int64_t>();
-            } else if (name == "REGISTERUSER") {
-                reply =
-                    accounts_.registerUser(decodeWrappedPayload(req.body, "registerPayloadJson"));
-                user = reply["userId"].get<std::int64_t>();
-            } else if (name == "SYNCDATABASE") {
-                answerText(res, 200,
-                           sync_.sync(decodeWrappedPayload(req.body, "syncPayloadJson"),
-                                      bearerToken(req), user),
-                           statusSuccess);
-                requestUser = user;
-                return;
-            } else if (name == "SUBMITTRIVIASCORE") {
-                reply = trivia_.submitScore(decodeWrappedPayload(req.body, "payloadJson"),
-                                            bearerToken(req), user);
-            } else if (name == "SEEDDAILYTRIVIA") {
-                reply = trivia_.seed(decodeObject(req.body));
-            } else if (name == "GETDAILYCHALLENGE") {
-                reply = trivia_.challenge(decodeObject(req.body));
-            } else if (name == "GETDAILYCHAMP") {
-                reply = trivia_.champion(decodeObject(req.body));
-            } else {
-                answer(res, 404, refusalReply("There is no such operation."));
-                return;
-            }
-            answer(res, 200, reply);
-        } catch (const BadRequest& e) {
-            answer(res, 400, refusalReply(e.what()));
-        } catch (const Refusal& e) {
-            answer(res, 200, refusalReply(e.what()));
-        } catch (const std::exception&) {
-            // The cause stays out of the reply; the log line shows the status.
-            answer(res, 500, refusalReply("The server could not complete the request."));
-        }
-        if (user != unnamed)
-            requestUser = user;
-    };
-    http_->Post(std::string(R"(/MobileSync\.aspx/([A-Za-z]+))"), operation);
+    http_->Post(std::string(R"(/MobileSync\.aspx/([A-Za-z]+))"),
+                [this](const httplib::Request& req, httplib::Response& res,
+                       const httplib::ContentReader& reader) {
+                    receiveOperation(req.matches[1], req, res, reader);
+                });
 
     http_->Get("/v2/questions", [this](const httplib::Request& req, httplib::Response& res) {
         std::size_t limit = 1;
@@ -192,6 +183,131 @@ void HttpServer::installRoutes() {
             jsonContentType);
         requestOutcome.assign(1, '-');
     });
+}
+
+void HttpServer::receiveOperation(const std::string& name, const httplib::Request& req,
+                                  httplib::Response& res, const httplib::ContentReader& reader) {
+    const bool withSession = needsSession(name);
+    // Operations without a session never need much; only a sync carries a journal.
+    const std::size_t limit =
+        withSession ? settings_.maxBodyBytes : std::min(settings_.maxBodyBytes, smallBodyBytes);
+    const bool chunked = req.get_header_value("Transfer-Encoding").find("chunked") !=
+                         std::string::npos;
+    const auto declared = req.get_header_value<std::uint64_t>("Content-Length");
+    // A refused body is still read, up to the overall limit, but kept nowhere: a client that is
+    // still sending when the connection closes would lose the reply. Beyond the limit the
+    // connection is closed unread.
+    const auto refuseAndClose = [&](int status, const std::string& message) {
+        std::uint64_t seen = 0;
+        const bool drained = declared <= settings_.maxBodyBytes &&
+                             reader([&](const char*, std::size_t size) {
+                                 seen += size;
+                                 return seen <= settings_.maxBodyBytes;
+                             });
+        if (!drained)
+            res.set_header("Connection", "close");
+        answer(res, status, refusalReply(message));
+    };
+    if (declared > limit) {
+        refuseAndClose(413, tooLargeMessage);
+        return;
+    }
+
+    // A large body is read only for a known session, and only a few at a time.
+    std::optional<LargeBodySlot> slot;
+    if (chunked || declared > largeBodyBytes) {
+        if (withSession) {
+            try {
+                accounts_.requireSession(bearerToken(req));
+            } catch (const Refusal& e) {
+                refuseAndClose(200, e.what());
+                return;
+            }
+        }
+        slot.emplace(largeBodies_);
+        if (!slot->taken()) {
+            refuseAndClose(503, busyMessage);
+            return;
+        }
+    }
+
+    {
+        std::string body;
+        bool tooLarge = false;
+        const bool complete = reader([&](const char* data, std::size_t size) {
+            if (body.size() + size > limit) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, size);
+            return true;
+        });
+        if (tooLarge || !complete) {
+            // What is left of the body was not read.
+            res.set_header("Connection", "close");
+            answer(res, tooLarge ? 413 : 400,
+                   refusalReply(tooLarge ? tooLargeMessage : "The request body could not be read."));
+            return;
+        }
+        handleOperation(name, body, req, res);
+    }
+    // Give the pages of a large body back to the system rather than keep them for the process.
+    if (slot)
+        malloc_trim(0);
+}
+
+void HttpServer::handleOperation(const std::string& name, const std::string& body,
+                                 const httplib::Request& req, httplib::Response& res) {
+    constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
+    std::int64_t user = unnamed; // the services fill it in as soon as the payload names one
+    try {
+        Json reply;
+        if (name == "USERLOGIN") {
+            reply = accounts_.login(decodeWrappedPayload(body, "loginPayloadJson"));
+            user = reply["userId"].get<std::int64_t>();
+        } else if (name == "REGISTERUSER") {
+            reply =
+                accounts_.registerUser(decodeWrappedPayload(body, "registerPayloadJson"));
+            user = reply["userId"].get<std::int64_t>();
+        } else if (name == "SYNCDATABASE") {
+            SyncFacts facts;
+            try {
+                answerText(res, 200,
+                           sync_.sync(decodeWrappedPayload(body, "syncPayloadJson"),
+                                      bearerToken(req), facts),
+                           statusSuccess);
+            } catch (...) {
+                requestUser = facts.userId;
+                requestOddReminders = facts.oddReminders;
+                throw;
+            }
+            requestUser = facts.userId;
+            requestOddReminders = facts.oddReminders;
+            return;
+        } else if (name == "SUBMITTRIVIASCORE") {
+            reply = trivia_.submitScore(decodeWrappedPayload(body, "payloadJson"),
+                                        bearerToken(req), user);
+        } else if (name == "SEEDDAILYTRIVIA") {
+            reply = trivia_.seed(decodeObject(body));
+        } else if (name == "GETDAILYCHALLENGE") {
+            reply = trivia_.challenge(decodeObject(body));
+        } else if (name == "GETDAILYCHAMP") {
+            reply = trivia_.champion(decodeObject(body));
+        } else {
+            answer(res, 404, refusalReply("There is no such operation."));
+            return;
+        }
+        answer(res, 200, reply);
+    } catch (const BadRequest& e) {
+        answer(res, 400, refusalReply(e.what()));
+    } catch (const Refusal& e) {
+        answer(res, 200, refusalReply(e.what()));
+    } catch (const std::exception&) {
+        // The cause stays out of the reply; the log line shows the status.
+        answer(res, 500, refusalReply("The server could not complete the request."));
+    }
+    if (user != unnamed)
+        requestUser = user;
 }
 
 } // namespace jotvale::server

@@ -8,13 +8,17 @@
 #include "trivia_bank.h"
 #include "trivia_service.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+class ContentReader;
+} // namespace httplib
 
 namespace jotvale::server {
 
@@ -45,8 +49,15 @@ public:
     bool listen();
     void stop();
 
+    // Large bodies read at the same time; more wait for none but are answered "busy".
+    static constexpr int largeBodySlots = 4;
+
 private:
     void installRoutes();
+    void receiveOperation(const std::string& name, const httplib::Request& req,
+                          httplib::Response& res, const httplib::ContentReader& reader);
+    void handleOperation(const std::string& name, const std::string& body,
+                         const httplib::Request& req, httplib::Response& res);
 
     ServerSettings settings_;
     PasswordHasher hasher_;
@@ -54,6 +65,7 @@ private:
     SyncService sync_;
     TriviaService trivia_;
     std::unique_ptr<httplib::Server> http_;
+    std::atomic<int> largeBodies_{0};
 };
 
 } // namespace jotvale::server

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace jotvale::server {
 
@@ -22,7 +23,12 @@ struct RequestLogLine {
     std::string outcome; // the reply's "status", or "-" when none was made
     double milliseconds = 0;
     std::optional<std::int64_t> userId;
+    std::size_t oddReminders = 0; // uploaded reminders with an out-of-range field
 };
+
+// Control characters (C0, DEL, C1) and backslashes as \xNN and \\, so that no request can start a
+// forged log line or send a terminal escape sequence to whoever reads the log.
+std::string escapedForLog(std::string_view text);
 
 std::string formatLogLine(const RequestLogLine& line);
 

@@ -9,7 +9,7 @@
 namespace jotvale::server {
 namespace {
 
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 // Table names come from this fixed list, never from a request.
 const char* tableOf(RowKind kind) {
@@ -230,13 +230,21 @@ SqliteStorage::SqliteStorage(const std::string& path) {
     }
     sqlite3_busy_timeout(db_, 5000);
     try {
-        execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+        // FULL: a commit is on disk before the device hears "SUCCESS", since the device then
+        // clears its dirty marks and never sends those rows again.
+        execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
                      " PRAGMA foreign_keys = ON;");
         createSchema();
     } catch (...) {
         sqlite3_close(db_);
         throw;
     }
+}
+
+bool SqliteStorage::commitsAreDurable() {
+    std::lock_guard lock(mutex_);
+    SqliteStatement synchronous(db_, "PRAGMA synchronous");
+    return synchronous.step() && synchronous.integer(0) >= 2; // FULL or EXTRA
 }
 
 SqliteStorage::~SqliteStorage() {
@@ -276,6 +284,14 @@ void SqliteStorage::createSchema() {
         " PRIMARY KEY (DAY, USER_ID));";
     for (auto kind : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
         sql += rowTableSql(tableOf(kind));
+    if (found == 1)
+        // Writers used to be one login session on one device; now a named device is one writer
+        // whatever its session, kept under session 0. Its latest session's progress carries over.
+        sql += "INSERT OR IGNORE INTO WRITERS (USER_ID, SESSION_ID, DEVICE_ID, SEEN, OFFERED,"
+               " OFFERED_AFTER) SELECT W.USER_ID, 0, W.DEVICE_ID, W.SEEN, W.OFFERED,"
+               " W.OFFERED_AFTER FROM WRITERS W WHERE W.DEVICE_ID <> '' AND W.SESSION_ID ="
+               " (SELECT MAX(SESSION_ID) FROM WRITERS L WHERE L.USER_ID = W.USER_ID"
+               " AND L.DEVICE_ID = W.DEVICE_ID);";
     sql += "PRAGMA user_version = " + std::to_string(schemaVersion) + "; COMMIT;";
     execute(db_, sql);
 }

@@ -19,6 +19,8 @@ public:
     ~SqliteStorage() override;
 
     void atomically(const std::function<void(StorageTransaction&)>& work) override;
+    // True when every commit is synced to disk before it returns, power loss included.
+    bool commitsAreDurable();
 
 private:
     class Transaction;

@@ -25,8 +25,8 @@ struct SessionRecord {
 // The four kinds of rows a device keeps in step with the server.
 enum class RowKind { Entry, Reminder, Url, Notebook };
 
-// Who wrote a row last, and when by the server's clock. A writer is one login session on one
-// device, so two databases on one computer that logged in separately count as two writers.
+// Who wrote a row last, and when by the server's clock. A writer is one device (its DeviceId),
+// whichever login session it used; devices that send no DeviceId are told apart by session.
 struct ChangeMark {
     Micros stamp = 0;
     std::int64_t sessionId = 0; // 0 for rows the server made itself (conflict copies)

@@ -124,9 +124,27 @@ Json normaliseRow(RowKind kind, const Json& row, std::size_t index) {
             break;
         }
     }
-    if (out[wire.idMember].get_ref<const std::string&>().empty())
+    const auto& id = out[wire.idMember].get_ref<const std::string&>();
+    if (id.empty())
         throw BadRequest(where + "." + wire.idMember + " must not be empty");
+    if (id.size() > maxRowIdBytes || id.find('\0') != std::string::npos)
+        throw BadRequest(where + "." + wire.idMember + " must be at most " +
+                         std::to_string(maxRowIdBytes) + " bytes without NUL characters");
     return out;
+}
+
+bool hasOutOfRangeField(const Json& reminder) {
+    const auto outside = [&](const char* name, std::int64_t low, std::int64_t high) {
+        const auto found = reminder.find(name);
+        if (found == reminder.end() || !found->is_number_integer())
+            return false;
+        if (found->is_number_unsigned())
+            return found->get<std::uint64_t>() > static_cast<std::uint64_t>(high);
+        const auto value = found->get<std::int64_t>();
+        return value < low || value > high;
+    };
+    return outside("Hour", 0, 23) || outside("Minute", 0, 59) || outside("TargetMonth", 1, 12) ||
+           outside("TargetDay", 1, 31) || outside("TargetYear", 1, 9999);
 }
 
 } // namespace jotvale::server

@@ -24,5 +24,11 @@ inline constexpr RowKind allRowKinds[] = {RowKind::Entry, RowKind::Reminder, Row
 // order, defaults filled in for missing ones. A member of the wrong type, or a missing or empty
 // id, is a BadRequest naming the list, the index and the member.
 Json normaliseRow(RowKind kind, const Json& row, std::size_t index);
+inline constexpr std::size_t maxRowIdBytes = 200;
+
+// A reminder whose hour, minute or target date cannot be on a clock or calendar. Such a row is
+// still stored as sent (refusing it would block the device's sync for good; the program refuses
+// to arm it), only counted in the request log.
+bool hasOutOfRangeField(const Json& reminder);
 
 } // namespace jotvale::server

@@ -34,20 +34,81 @@ std::string freshEntryId(StorageTransaction& tx, std::int64_t userId, Micros now
     }
 }
 
+// Reads a JSON text as events, without building it, and tells whether it is a non-empty array of
+// objects that each have an "insert" member. Its memory does not grow with the nesting depth.
+class DeltaShape {
+public:
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
+    bool binary(Json::binary_t&) { return value(); }
+    bool start_object(std::size_t) {
+        if (depth_ == 1) {
+            ++operations_;
+            hasInsert_ = false;
+        } else if (depth_ == 0) {
+            return false; // a document is an array
+        }
+        ++depth_;
+        return true;
+    }
+    bool key(Json::string_t& name) {
+        if (depth_ == 2 && name == "insert")
+            hasInsert_ = true;
+        return true;
+    }
+    bool end_object() {
+        --depth_;
+        return depth_ != 1 || hasInsert_;
+    }
+    bool start_array(std::size_t) {
+        if (depth_ == 1)
+            return false; // an operation is an object
+        ++depth_;
+        return true;
+    }
+    bool end_array() {
+        --depth_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+    bool isDocument() const { return operations_ > 0; }
+
+private:
+    bool value() const { return depth_ > 1; }
+
+    std::int64_t depth_ = 0;
+    std::int64_t operations_ = 0;
+    bool hasInsert_ = false;
+};
+
+bool isDeltaDocument(const std::string& content) {
+    DeltaShape shape;
+    return Json::sax_parse(content, &shape, Json::input_format_t::json, true) &&
+           shape.isDocument();
+}
+
+// A writer is a device, whichever login session it uses. Only a device that names itself with no
+// DeviceId at all is told apart by its session.
+std::int64_t writerSessionOf(const SessionRecord& session, const std::string& deviceId) {
+    return deviceId.empty() ? session.id : 0;
+}
+
 } // namespace
 
 std::string withConflictNote(const std::string& content, const std::string& note) {
     const auto start = content.find_first_not_of(" \t\r\n");
-    if (start != std::string::npos && content[start] == '[') {
-        Json delta = Json::parse(content, nullptr, false);
-        if (!delta.is_discarded() && delta.is_array() && !delta.empty() &&
-            std::all_of(delta.begin(), delta.end(),
-                        [](const Json& op) { return op.is_object() && op.contains("insert"); })) {
-            Json first;
-            first["insert"] = note + "\n";
-            delta.insert(delta.begin(), first);
-            return delta.dump(-1, ' ', false, Json::error_handler_t::replace);
-        }
+    if (start != std::string::npos && content[start] == '[' && isDeltaDocument(content)) {
+        // The document is left as sent and the note goes in as text: rewriting it as a tree would
+        // take stack in proportion to its nesting, which an upload chooses.
+        const Json noteInsert = {{"insert", note + "\n"}};
+        return "[" + noteInsert.dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
+               content.substr(start + 1);
     }
     return note + "\n" + content;
 }
@@ -58,20 +119,24 @@ SyncService::SyncService(Storage& storage, Accounts& accounts, Clock clock)
     , clock_(std::move(clock)) {}
 
 std::string SyncService::sync(const Json& payload, std::optional<std::string_view> bearerToken,
-                              std::int64_t& userId) {
-    userId = integerMember(payload, "UserID");
+                              SyncFacts& facts) {
+    const std::int64_t userId = integerMember(payload, "UserID");
+    facts.userId = userId;
     const std::string lastSyncText = stringMember(payload, "LastSyncTime");
     const std::string deviceId = stringMember(payload, "DeviceId");
     const auto lastSync = parseUtcTime(lastSyncText);
     if (!lastSync)
         throw BadRequest("\"LastSyncTime\" must be a time like 2025-03-01T10:20:30");
-    if (deviceId.size() > maxDeviceIdBytes)
-        throw BadRequest("\"DeviceId\" is too long");
+    if (deviceId.size() > maxDeviceIdBytes || deviceId.find('\0') != std::string::npos)
+        throw BadRequest("\"DeviceId\" must be at most 200 bytes without NUL characters");
     const SessionRecord session = accounts_.authorise(bearerToken, userId);
 
     std::array<std::vector<Json>, 4> uploads;
     for (RowKind kind : allRowKinds)
         uploads[static_cast<int>(kind)] = uploadedRows(payload, kind);
+    facts.oddReminders = static_cast<std::size_t>(
+        std::count_if(uploads[static_cast<int>(RowKind::Reminder)].begin(),
+                      uploads[static_cast<int>(RowKind::Reminder)].end(), hasOutOfRangeField));
 
     // A device with an empty journal asks from the very beginning (the year 1900); it then needs
     // everything, its own earlier uploads included.
@@ -83,11 +148,15 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
 
     storage_.atomically([&](StorageTransaction& tx) {
         const Micros now = tx.nextStamp(clock_());
-        const auto state = tx.writerState(user, session.id, deviceId);
+        const std::int64_t writerSession = writerSessionOf(session, deviceId);
+        const auto state = tx.writerState(user, writerSession, deviceId);
         // A writer met before is judged by what the server offered it, which needs no clock of
-        // the device. Only a writer met for the first time is taken at its word, with a margin.
-        Micros seen = *lastSync;
-        Micros since = *lastSync - resendMargin;
+        // the device. A writer met for the first time is taken at its word, but never beyond the
+        // server's own clock, and with a margin behind it in case its clock runs ahead: an upload
+        // that meets a change inside the margin becomes a conflict copy rather than overwriting it.
+        const Micros firstContact = std::min(*lastSync, now) - resendMargin;
+        Micros seen = firstContact;
+        Micros since = firstContact;
         Micros offered = now;
         if (state) {
             const bool acknowledged = lastSyncText != state->offeredAfter;
@@ -100,7 +169,8 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                 since = seen;
         }
         const auto isThisWriter = [&](const ChangeMark& mark) {
-            return mark.sessionId == session.id && mark.deviceId == deviceId;
+            return mark.deviceId == deviceId &&
+                   (!deviceId.empty() || mark.sessionId == session.id);
         };
 
         std::array<std::set<std::string>, 4> uploadedIds;
@@ -167,7 +237,7 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
             reply += ']';
         }
         reply += '}';
-        tx.putWriterState(user, session.id, deviceId, WriterState{seen, offered, lastSyncText});
+        tx.putWriterState(user, writerSession, deviceId, WriterState{seen, offered, lastSyncText});
     });
     return reply;
 }

@@ -11,11 +11,17 @@ namespace jotvale::server {
 
 // One sync exchange: store what the device uploaded, answer with what changed for it elsewhere.
 //
-// Every stored row carries the server's change stamp and its writer (session and device). The
+// Every stored row carries the server's change stamp and its writer (the device). The
 // server remembers, per writer, up to which stamp the writer has certainly received the changes:
 // a reply counts as received once the device comes back with a different "LastSyncTime", because
 // the device moves that time forward only after a completed exchange. This makes conflict
 // detection independent of the devices' clocks and safe against lost replies.
+// What the request log tells of one sync.
+struct SyncFacts {
+    std::optional<std::int64_t> userId;
+    std::size_t oddReminders = 0; // uploaded reminders with an out-of-range field
+};
+
 class SyncService {
 public:
     // On first contact with a writer, rows changed within this span before its "LastSyncTime" are
@@ -24,9 +30,9 @@ public:
 
     SyncService(Storage& storage, Accounts& accounts, Clock clock);
 
-    // The reply as JSON text. userId is set as soon as the payload names one, for the request log.
+    // The reply as JSON text. The facts are filled in as they are learnt, for the request log.
     std::string sync(const Json& payload, std::optional<std::string_view> bearerToken,
-                     std::int64_t& userId);
+                     SyncFacts& facts);
 
 private:
     Storage& storage_;

@@ -1,9 +1,38 @@
 #include "wire.h"
 
+#include <algorithm>
+
 namespace jotvale::server {
 namespace {
 
+// The deepest nesting of arrays and objects in a JSON text, read without parsing it. Requests
+// need only a few levels; refusing deeper ones up front keeps a crafted body from costing time
+// and memory in proportion to its depth.
+std::size_t nestingDepth(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 Json parseObject(std::string_view text, const std::string& what) {
+    if (nestingDepth(text) > maxRequestNesting)
+        throw BadRequest(what + " is nested too deeply");
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded())
         throw BadRequest(what + " is not valid JSON");

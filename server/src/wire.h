@@ -27,6 +27,9 @@ inline constexpr const char* statusSuccess = "SUCCESS";
 inline constexpr const char* statusError = "ERROR";
 inline constexpr const char* jsonContentType = "application/json; charset=utf-8";
 
+// Arrays and objects nested deeper than this are refused: the wire format itself needs three levels.
+inline constexpr std::size_t maxRequestNesting = 32;
+
 // The outer body is an object whose one member holds the payload as JSON text.
 Json decodeWrappedPayload(std::string_view body, const std::string& member);
 // Bodies with plain members (the trivia reads).

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(MalformedRequestTest, unreadableBodiesAreRefusedAndTheServerCarriesOn) {
     const Device ann = device("Ann", "W");
-    const std::string deep = "{\"targetDate\":" + std::string(200'000, '[') + "}";
+    const std::string deep = "{\"targetDate\":" + std::string(60'000, '[') + "}";
     const struct {
         const char* what;
         std::string operation;
@@ -78,6 +78,8 @@ TEST_F(MalformedRequestTest, unreadableBodiesAreRefusedAndTheServerCarriesOn) {
         {"invalid UTF-8", "SEEDDAILYTRIVIA", "{\"targetDate\":\"\xff\xfe\"}", 400},
         {"deeply nested", "GETDAILYCHAMP", deep, 400},
         {"too large", "SYNCDATABASE", std::string(300 * 1024, ' '), 413},
+        {"too large without a session", "GETDAILYCHAMP",
+         "{\"targetDate\":" + std::string(200'000, '[') + "}", 413},
         {"unknown operation", "DROPEVERYTHING", "{}", 404},
     };
     for (const auto& c : cases) {

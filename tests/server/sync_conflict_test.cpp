@@ -88,6 +88,24 @@ TEST_F(SyncConflictTest, aLostReplyDoesNotCountAsSeen) {
     EXPECT_EQ(Json::parse(stored("100")->body)["EntryContent"], "laptop edit");
 }
 
+TEST_F(SyncConflictTest, loggingOutAndInOnTheSameDeviceIsNoConflict) {
+    // The laptop wrote the entry last; its owner logs out and in again with an edit not yet sent.
+    // The device noted its sync time as the exchange began, a moment before the server's stamp.
+    Device again = device("Ann", "Windows_LAPTOP");
+    ASSERT_NE(again.token, laptop.token);
+    again.lastSyncTime = formatUtcTime(parseUtcTime(laptop.lastSyncTime).value() - 1'000'000);
+
+    const Reply reply = sync(again, Json::array({entry("100", "edited while logged out")}));
+    ASSERT_TRUE(reply.ok()) << reply.inner.dump();
+    EXPECT_THAT(reply.inner["serverChanges"], IsEmpty());
+    EXPECT_EQ(Json::parse(stored("100")->body)["EntryContent"], "edited while logged out");
+
+    // The desktop, which saw only the original, still gets a conflict copy for its own edit.
+    const Reply desktopReply = sync(desktop, Json::array({entry("100", "desktop edit")}));
+    ASSERT_TRUE(desktopReply.ok());
+    EXPECT_EQ(desktopReply.inner["serverChanges"].size(), 2u) << desktopReply.inner.dump();
+}
+
 TEST_F(SyncConflictTest, theSameEditFromBothSidesIsNoConflict) {
     ASSERT_TRUE(sync(laptop, Json::array({entry("100", "same words")})).ok());
     const Reply reply = sync(desktop, Json::array({entry("100", "same words")}));

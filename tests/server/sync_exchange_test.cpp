@@ -94,12 +94,56 @@ TEST_F(SyncExchangeTest, changesSlightlyBeforeTheDevicesLastSyncTimeAreSentAgain
     ASSERT_TRUE(reply.ok());
     EXPECT_THAT(ids(reply.inner["serverChanges"]), ElementsAre("100"));
 
-    // Far beyond the margin nothing older is sent.
+    // Changes older than the margin are not sent to a device that last synced after them.
+    advance(2 * SyncService::resendMargin);
     Device late = device("Ann", "Windows_LATE");
     late.lastSyncTime = formatUtcTime(startTime + 2 * SyncService::resendMargin);
     const Reply none = sync(late);
     ASSERT_TRUE(none.ok());
     EXPECT_THAT(none.inner["serverChanges"], IsEmpty());
+}
+
+// A device whose clock leads the server's, by seconds or by decades, still receives every change
+// made by others after it last synced, and its uploads during that lead do not silently overwrite
+// them.
+TEST_F(SyncExchangeTest, aDeviceClockAheadOfTheServerNeverHidesOthersChanges) {
+    const Micros second = 1'000'000;
+    const Micros year = 365LL * 86'400 * second;
+    for (const Micros lead : {10 * second, 30 * year}) {
+        const std::string tag = std::to_string(lead);
+        Device laptop = device("Ann", "LAPTOP-" + tag);
+        Device ahead = device("Ann", "AHEAD-" + tag);
+        ASSERT_TRUE(sync(laptop, Json::array({entry("shared-" + tag, "v1")})).ok());
+        // The device writes down its own clock's time after each completed sync; the server meets
+        // it for the first time with such a time.
+        const auto syncAhead = [&](const Json& entries) {
+            Reply reply = sync(ahead, entries);
+            if (reply.ok())
+                ahead.lastSyncTime =
+                    formatUtcTime(parseUtcTime(ahead.lastSyncTime).value() + lead);
+            return reply;
+        };
+        ahead.lastSyncTime = formatUtcTime(parseUtcTime(laptop.lastSyncTime).value() + lead);
+        ASSERT_TRUE(syncAhead(Json::array()).ok());
+
+        // Within the lead, the laptop adds an entry and edits the shared one.
+        ASSERT_TRUE(sync(laptop, Json::array({entry("new-" + tag, "made in the lead"),
+                                              entry("shared-" + tag, "laptop v2")}))
+                        .ok());
+        const Reply first = syncAhead(Json::array({entry("shared-" + tag, "ahead v2")}));
+        ASSERT_TRUE(first.ok());
+        EXPECT_THAT(ids(first.inner["serverChanges"]),
+                    ::testing::IsSupersetOf({"new-" + tag, "shared-" + tag}))
+            << "lead " << lead;
+        // The laptop's edit stays and the device's edit comes back as a conflict copy.
+        EXPECT_EQ(first.inner["serverChanges"].size(), 3u) << first.inner.dump();
+
+        ASSERT_TRUE(sync(laptop, Json::array({entry("later-" + tag, "after")})).ok());
+        const Reply next = syncAhead(Json::array());
+        ASSERT_TRUE(next.ok());
+        EXPECT_THAT(ids(next.inner["serverChanges"]), ElementsAre("later-" + tag))
+            << "lead " << lead;
+    }
 }
 
 TEST_F(SyncExchangeTest, overlappingRequestsAreTrustedOnlyUpToTheEarliestReply) {
