@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <malloc.h>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ double heapInUseMiB() {
 
 QList<HomeEntry> makeEntries() {
     QRandomGenerator random(42);
-    const QStringList words = {"garden", "meeting", "river",  "coffee", "project", "letter",
+    const QStringList words = {"garden", "meeting", "river", "coffee", "project", "letter",
                                "train",  "budget",  "recipe", "friend", "morning", "evening"};
     auto phrase = [&](int count) {
         QStringList picked;
@@ -37,12 +37,12 @@ QList<HomeEntry> makeEntries() {
     for (int i = 0; i < kEntries; ++i) {
         HomeEntry entry;
         entry.id = QString::number(1700000000000000LL + i);
-        entry.content =
-            QStringLiteral(R"([{"insert":"%1","attributes":{"bold":true}},{"insert":"\n%2 "},)"
-                           R"({"insert":"%3","attributes":{"italic":true,"color":"#FF00897B"}},)"
-                           R"({"insert":"\n%4"},{"insert":"\n","attributes":{"list":"bullet"}},)"
-                           R"({"insert":"%5"},{"insert":"\n","attributes":{"list":"unchecked"}}])")
-                .arg(phrase(3), phrase(14), phrase(4), phrase(6), phrase(5));
+        entry.content = QStringLiteral(
+            R"([{"insert":"%1","attributes":{"bold":true}},{"insert":"\n%2 "},)"
+            R"({"insert":"%3","attributes":{"italic":true,"color":"#FF00897B"}},)"
+            R"({"insert":"\n%4"},{"insert":"\n","attributes":{"list":"bullet"}},)"
+            R"({"insert":"%5"},{"insert":"\n","attributes":{"list":"unchecked"}}])")
+                            .arg(phrase(3), phrase(14), phrase(4), phrase(6), phrase(5));
         entry.date = QStringLiteral("2024-%1-%2 %3:15:00")
                          .arg(1 + i % 12, 2, 10, QChar('0'))
                          .arg(1 + i % 28, 2, 10, QChar('0'))

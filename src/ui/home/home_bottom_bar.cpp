@@ -69,24 +69,23 @@ void HomeBottomBar::restyle() {
     const HomeColors colors = HomeColors::from(palette());
     const bool journalActive = m_typeFilter == TypeFilter::Journal;
     const bool tasksActive = m_typeFilter == TypeFilter::Tasks;
-    m_journal->setStyleSheet(journalActive
-                                 ? buttonStyle(colors.primary, colors.onPrimary)
-                                 : buttonStyle(pale(colors.primary, colors.dark), colors.primary));
-    m_tasks->setStyleSheet(tasksActive
-                               ? buttonStyle(colors.orange, Qt::white)
-                               : buttonStyle(pale(colors.orange, colors.dark), colors.orange));
-    m_reminders->setStyleSheet(
-        buttonStyle(pale(colors.purple, colors.dark),
-                    colors.dark ? colors.purple.lighter(170) : colors.purple));
-    m_journal->setIcon(
-        homeicons::icon(Glyph::Note, journalActive ? colors.onPrimary : colors.primary, 20));
+    m_journal->setStyleSheet(journalActive ? buttonStyle(colors.primary, colors.onPrimary)
+                                           : buttonStyle(pale(colors.primary, colors.dark),
+                                                         colors.primary));
+    m_tasks->setStyleSheet(tasksActive ? buttonStyle(colors.orange, Qt::white)
+                                       : buttonStyle(pale(colors.orange, colors.dark),
+                                                     colors.orange));
+    m_reminders->setStyleSheet(buttonStyle(pale(colors.purple, colors.dark),
+                                           colors.dark ? colors.purple.lighter(170)
+                                                       : colors.purple));
+    m_journal->setIcon(homeicons::icon(
+        Glyph::Note, journalActive ? colors.onPrimary : colors.primary, 20));
     m_tasks->setIcon(homeicons::icon(Glyph::CheckBox, tasksActive ? Qt::white : colors.orange, 20));
-    m_reminders->setIcon(
-        homeicons::icon(Glyph::Bell, colors.dark ? colors.purple.lighter(170) : colors.purple, 20));
-    m_overdueDot->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px; border: 1px solid white;")
-            .arg(colors.orange.name())
-            .arg(kDotSize / 2));
+    m_reminders->setIcon(homeicons::icon(
+        Glyph::Bell, colors.dark ? colors.purple.lighter(170) : colors.purple, 20));
+    m_overdueDot->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; border: 1px solid white;")
+                                    .arg(colors.orange.name())
+                                    .arg(kDotSize / 2));
 }
 
 void HomeBottomBar::placeDot() {

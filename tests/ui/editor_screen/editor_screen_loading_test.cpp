@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST_F(EditorScreenTest, newEntryOpensEmptyWithThePlaceholderAndItsShareText) {
-    open({std::nullopt, std::nullopt, "2025-04-02", 1, QStringLiteral("bob@example.test")});
+    open({std::nullopt, std::nullopt, "2025-04-02", EntryType::Task, QStringLiteral("bob@example.test")});
     EXPECT_TRUE(screen->editor().richDocument().isEmpty());
     EXPECT_EQ(screen->editor().placeholderText(), EditorScreen::kPlaceholder);
     EXPECT_EQ(screen->shareField().text(), "bob@example.test");

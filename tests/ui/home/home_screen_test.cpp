@@ -1,8 +1,8 @@
 #include "ui/home/home_screen_fixture.h"
 
 #include "support/run_task.h"
-#include "ui/calendar/calendar_view.h"
 #include "ui/editor_screen/editor_screen.h"
+#include "ui/calendar/calendar_view.h"
 #include "ui/home/breadcrumb_header.h"
 #include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
@@ -30,8 +30,7 @@ TEST_F(HomeScreenTest, firstPressOfTasksSelectsTheFilterAndTheSecondOpensANewTas
     EXPECT_EQ(tasks.text(), "Tasks");
 
     QTest::mouseClick(&tasks, Qt::LeftButton);
-    ASSERT_TRUE(
-        waitUntil([this] { return screen->controller().typeFilter() == TypeFilter::Tasks; }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().typeFilter() == TypeFilter::Tasks; }));
     EXPECT_EQ(tasks.text(), "+ Tasks");
     EXPECT_EQ(screen->bottomBar().journalButton().text(), "Journal");
     EXPECT_EQ(navigator->depth(), 1);
@@ -176,7 +175,8 @@ TEST_F(HomeScreenTest, theClutterButtonSetsTheFirstFlagAndTheEntryLeavesTheList)
     openScreen();
     clickCard(0, CardAction::ToggleClutter);
     ASSERT_TRUE(waitUntil([this] {
-        return column("SELECT SYNC_FLAGS FROM JOURNAL_ENTRIES") == QStringList{"110000000000000"};
+        return column("SELECT SYNC_FLAGS FROM JOURNAL_ENTRIES") ==
+               QStringList{"110000000000000"};
     }));
     EXPECT_EQ(column("SELECT ISDIRTY FROM JOURNAL_ENTRIES"), QStringList{"1"});
     ASSERT_TRUE(waitUntil([this] { return screen->bodyShown() == &screen->emptyState(); }));
@@ -284,8 +284,8 @@ TEST_F(HomeScreenTest, theMenuShowsTheVersion) {
     QStringList texts;
     for (QAction* action : items)
         texts << action->text();
-    EXPECT_EQ(texts, QStringList({"App Info (v1.4.2)", "Daily Trivia", "Wipe Data", "Factory Reset",
-                                  "Log Out"}));
+    EXPECT_EQ(texts, QStringList({"App Info (v1.4.2)", "Daily Trivia", "Wipe Data",
+                                  "Factory Reset", "Log Out"}));
 }
 
 // --- drill-down ---
@@ -347,16 +347,18 @@ TEST_F(HomeScreenTest, theCardMenuReachesEveryActionWithoutTheSmallButtons) {
                                   "Copy Link to Entry", "Toggle Visibility", "Delete Entry"}));
     ASSERT_NE(pin, nullptr);
     pin->trigger();
-    ASSERT_TRUE(waitUntil(
-        [this] { return column("SELECT IS_PINNED FROM JOURNAL_ENTRIES") == QStringList{"1"}; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return column("SELECT IS_PINNED FROM JOURNAL_ENTRIES") == QStringList{"1"};
+    }));
     ASSERT_NE(remove, nullptr);
     remove->trigger();
     ChoiceDialog* dialog = waitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Delete Entry?");
     answerDialog(dialog, "Delete");
-    ASSERT_TRUE(waitUntil(
-        [this] { return column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES") == QStringList{"1"}; }));
+    ASSERT_TRUE(waitUntil([this] {
+        return column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES") == QStringList{"1"};
+    }));
 }
 
 TEST_F(HomeScreenTest, escapeClosesAnOpenSearch) {
