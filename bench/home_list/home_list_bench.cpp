@@ -47,7 +47,7 @@ QList<HomeEntry> makeEntries() {
                          .arg(1 + i % 12, 2, 10, QChar('0'))
                          .arg(1 + i % 28, 2, 10, QChar('0'))
                          .arg(i % 24, 2, 10, QChar('0'));
-        entry.type = i % 3 == 0 ? 1 : 0;
+        entry.type = i % 3 == 0 ? EntryType::Task : EntryType::Journal;
         entry.recurrence = i % 10 == 0 ? QStringLiteral("WEEKLY") : QStringLiteral("NONE");
         entry.syncFlags = QStringLiteral("000000000000000");
         entry.assignedTo = i % 25 == 0 ? QStringLiteral("sam@example.test") : QString();

@@ -18,7 +18,7 @@ constexpr qsizetype kCrumbLabelLength = 15;
 } // namespace
 
 bool isTask(const HomeEntry& entry) {
-    return entry.type == 1;
+    return entry.type == EntryType::Task;
 }
 
 bool isRepeating(const HomeEntry& entry) {

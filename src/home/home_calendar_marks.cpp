@@ -34,26 +34,26 @@ QList<QColor> markerDots(const QDate& day, const QHash<QString, QSet<int>>& date
                          const QList<ReminderRecord>& reminders) {
     const QSet<int> types = typesOn(day, datesWithEntries);
     QList<QColor> dots;
-    if (types.contains(0))
+    if (types.contains(storedEntryType(EntryType::Journal)))
         dots.append(kJournalDot);
-    if (types.contains(1))
+    if (types.contains(storedEntryType(EntryType::Task)))
         dots.append(kTaskDot);
     if (_hasReminderOnDate(day, reminders))
         dots.append(kReminderDot);
     return dots;
 }
 
-CalendarCellLook cellLook(const QDate& day, bool isToday, bool isSelected,
-                          const QString& typeFilter,
+CalendarCellLook cellLook(const QDate& day, bool isToday, bool isSelected, TypeFilter typeFilter,
                           const QHash<QString, QSet<int>>& datesWithEntries,
                           const QList<ReminderRecord>& reminders, bool darkTheme) {
     const QSet<int> types = typesOn(day, datesWithEntries);
+    const std::optional<EntryType> filtered = entryTypeOf(typeFilter);
     CalendarCellLook look;
     if (isSelected)
         look.background = highlightColour(darkTheme);
-    else if (typeFilter == QLatin1String("Journal") && types.contains(0))
+    else if (filtered == EntryType::Journal && types.contains(storedEntryType(*filtered)))
         look.background = darkTheme ? halfOpaque(0x1B, 0x5E, 0x20) : kLightGreen;
-    else if (typeFilter == QLatin1String("Tasks") && types.contains(1))
+    else if (filtered == EntryType::Task && types.contains(storedEntryType(*filtered)))
         look.background = darkTheme ? halfOpaque(0xE6, 0x51, 0x00) : kLightOrange;
     if (isToday && !isSelected)
         look.border = highlightColour(darkTheme);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reminders/reminder_record.h"
+#include "store/entry_type.h"
 
 #include <QColor>
 #include <QDate>
@@ -44,8 +45,7 @@ QList<QColor> markerDots(const QDate& day, const QHash<QString, QSet<int>>& date
 // The whole look of `day`'s cell: a selected day is filled with the highlight colour, otherwise
 // the active type filter tints days that have entries of its type; today (unselected) gets an
 // outline.
-CalendarCellLook cellLook(const QDate& day, bool isToday, bool isSelected,
-                          const QString& typeFilter,
+CalendarCellLook cellLook(const QDate& day, bool isToday, bool isSelected, TypeFilter typeFilter,
                           const QHash<QString, QSet<int>>& datesWithEntries,
                           const QList<ReminderRecord>& reminders, bool darkTheme);
 

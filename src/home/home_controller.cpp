@@ -234,7 +234,7 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
     if (!fromNotification && !hasId) {
         // Started normally: every day, every type.
         m_filters.selectedDay.reset();
-        m_filters.typeFilter = QStringLiteral("All");
+        m_filters.typeFilter = TypeFilter::All;
         emit changed();
         startDetached(_refreshDashboard());
         co_return;
@@ -263,7 +263,7 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
                                        : localDay(read);
             m_filters.selectedDay = date;
             m_focusedDay = date;
-            m_filters.typeFilter = QStringLiteral("All");
+            m_filters.typeFilter = TypeFilter::All;
             emit changed();
             co_await _loadEntriesForDate(date);
             co_return;
@@ -439,9 +439,9 @@ QCoro::Task<> HomeController::_updateFilterSelection(QString choice) {
     if (choice == QLatin1String("ResetAll")) {
         m_focusedDay = m_services.clock.now();
         m_filters.selectedDay.reset();
-        m_filters.typeFilter = QStringLiteral("All");
+        m_filters.typeFilter = TypeFilter::All;
     } else {
-        m_filters.typeFilter = choice;
+        m_filters.typeFilter = typeFilterFromText(choice).value_or(TypeFilter::All);
     }
     emit changed();
     co_await _loadEntriesForDate(dayForReload());
@@ -485,22 +485,18 @@ QCoro::Task<> HomeController::toggleCluttered() {
 QCoro::Task<> HomeController::clearFilterAndShowAll() {
     m_focusedDay = m_services.clock.now();
     m_filters.selectedDay.reset();
-    m_filters.typeFilter = QStringLiteral("All");
+    m_filters.typeFilter = TypeFilter::All;
     emit changed();
     co_await _loadEntriesForDate(m_services.clock.now());
 }
 
-QCoro::Task<> HomeController::applyNotebookQuery(std::optional<int> entryType, QString searchText) {
+QCoro::Task<> HomeController::applyNotebookQuery(std::optional<EntryType> entryType,
+                                                 QString searchText) {
     m_filters.isSearching = true;
     m_filters.isDeepSearch = false;
     m_filters.searchText = searchText;
     emit searchFieldTextRequested(m_filters.searchText);
-    if (entryType == 0)
-        m_filters.typeFilter = QStringLiteral("Journal");
-    else if (entryType == 1)
-        m_filters.typeFilter = QStringLiteral("Tasks");
-    else
-        m_filters.typeFilter = QStringLiteral("All");
+    m_filters.typeFilter = entryType ? typeFilterFor(*entryType) : TypeFilter::All;
     emit changed();
     co_await _loadEntriesForDate(dayForReload());
 }
@@ -521,19 +517,19 @@ QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused)
 // --- bottom bar ---
 
 QCoro::Task<> HomeController::pressJournal() {
-    return pressTypeButton(QStringLiteral("Journal"), 0);
+    return pressTypeButton(TypeFilter::Journal);
 }
 
 QCoro::Task<> HomeController::pressTasks() {
-    return pressTypeButton(QStringLiteral("Tasks"), 1);
+    return pressTypeButton(TypeFilter::Tasks);
 }
 
-QCoro::Task<> HomeController::pressTypeButton(QString filter, int entryType) {
+QCoro::Task<> HomeController::pressTypeButton(TypeFilter filter) {
     // The first press selects the filter, the next one makes an entry of its type.
     if (m_filters.typeFilter == filter)
-        co_await openNewEntry(entryType);
+        co_await openNewEntry(entryTypeOf(filter).value_or(EntryType::Journal));
     else
-        co_await _updateFilterSelection(filter);
+        co_await _updateFilterSelection(typeFilterText(filter));
 }
 
 QCoro::Task<> HomeController::pressReminders() {
@@ -547,7 +543,7 @@ QCoro::Task<> HomeController::pressReminders() {
         co_await applyRemindersResult(result);
 }
 
-QCoro::Task<> HomeController::openNewEntry(int entryType) {
+QCoro::Task<> HomeController::openNewEntry(EntryType entryType) {
     const Guard self(this);
     EditorRequest request;
     request.entryType = entryType;

@@ -67,7 +67,7 @@ public:
     const QList<ReminderRecord>& reminders() const { return m_reminders; }
     QDateTime focusedDay() const { return m_focusedDay; }
     std::optional<QDateTime> selectedDay() const { return m_filters.selectedDay; }
-    const QString& typeFilter() const { return m_filters.typeFilter; }
+    TypeFilter typeFilter() const { return m_filters.typeFilter; }
     bool isSearching() const { return m_filters.isSearching; }
     bool isDeepSearch() const { return m_filters.isDeepSearch; }
     const QString& searchText() const { return m_filters.searchText; }
@@ -116,7 +116,7 @@ public:
     QCoro::Task<> toggleCluttered();
     QCoro::Task<> clearFilterAndShowAll();
     // A saved notebook's query: entry type 0, 1 or none, and its search text.
-    QCoro::Task<> applyNotebookQuery(std::optional<int> entryType, QString searchText);
+    QCoro::Task<> applyNotebookQuery(std::optional<EntryType> entryType, QString searchText);
 
     // --- calendar ---
     bool isSelectedDay(const QDate& day) const;
@@ -154,8 +154,8 @@ private:
     QString entryLinkPrefix() const;
     // `day` on the local wall clock (the clock's zone).
     QDateTime localDay(const QDateTime& day) const;
-    QCoro::Task<> openNewEntry(int entryType);
-    QCoro::Task<> pressTypeButton(QString filter, int entryType);
+    QCoro::Task<> openNewEntry(EntryType entryType);
+    QCoro::Task<> pressTypeButton(TypeFilter filter);
     // What the reminders screen closed with: a filter text, or anything else for a refresh.
     QCoro::Task<> applyRemindersResult(QVariant result);
     // The refresh and silent sync that follow every change made from a card, not waited for.

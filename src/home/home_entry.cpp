@@ -20,7 +20,7 @@ HomeEntry homeEntryFromRow(const QStringList& row) {
     entry.id = at(0);
     entry.content = at(1);
     entry.date = encodings::entryMapDate(at(2));
-    entry.type = integerOrZero(at(3));
+    entry.type = entryTypeFromStored(integerOrZero(at(3)));
     entry.recurrence = at(4);
     entry.assignedTo = at(5);
     entry.parentEntryId = at(6);

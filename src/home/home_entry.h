@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/entry_type.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -11,7 +13,7 @@ struct HomeEntry {
     QString id;
     QString content;
     QString date; // "yyyy-MM-dd HH:mm:ss": the stored date with "T" as a space and no fraction
-    int type = 0; // 0 journal note, 1 task; 0 when the stored text is not a number
+    EntryType type = EntryType::Journal; // a journal note when the stored text is not a number
     QString recurrence;
     QString assignedTo;
     QString parentEntryId;

@@ -28,10 +28,8 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
     if (!filters.showCluttered && !filters.isSearching)
         query.sql += QStringLiteral(" AND (SUBSTR(SYNC_FLAGS, 1, 1) = '0' OR SYNC_FLAGS IS NULL)");
 
-    if (filters.typeFilter == QLatin1String("Journal"))
-        query.sql += QStringLiteral(" AND ENTRY_TYPE = 0");
-    else if (filters.typeFilter == QLatin1String("Tasks"))
-        query.sql += QStringLiteral(" AND ENTRY_TYPE = 1");
+    if (const std::optional<EntryType> type = entryTypeOf(filters.typeFilter))
+        query.sql += QStringLiteral(" AND ENTRY_TYPE = ") + QString::number(storedEntryType(*type));
     else
         query.sql += QStringLiteral(" AND ENTRY_TYPE IN (0, 1)");
 

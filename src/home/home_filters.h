@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/entry_type.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,7 @@
 
 // The part of the home screen's state that decides which entries the list shows.
 struct HomeFilters {
-    QString typeFilter = QStringLiteral("All"); // "All", "Journal" or "Tasks"
+    TypeFilter typeFilter = TypeFilter::All;
     bool isSearching = false;
     bool isDeepSearch = false;
     bool showCluttered = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/entry_type.h"
+
 #include <QCoroTask>
 #include <QDate>
 #include <QList>
@@ -27,7 +29,7 @@ struct EditorRequest {
     std::optional<QString> entryId; // none: a new entry
     std::optional<QString> content;
     QString date;
-    int entryType = 0;
+    EntryType entryType = EntryType::Journal;
     std::optional<QString> assignedTo;
 };
 

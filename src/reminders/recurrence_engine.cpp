@@ -7,6 +7,7 @@
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/entry_date.h"
+#include "store/entry_type.h"
 #include "store/recurrence_rule.h"
 #include "store/wall_clock.h"
 
@@ -102,7 +103,8 @@ QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceSe
         if (!next.isValid()) // never a row without a date
             throw std::invalid_argument("No next date after " + start.toString(Qt::ISODate).toStdString());
         const QString newId = encodings::newRowId(services.clock);
-        const int entryType = parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1);
+        const EntryType entryType =
+            entryTypeFromStored(parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1));
         const QString content =
             rewriteAlarmTags(textOf(task, "ENTRYCONTENT", QString()), next.date());
 
@@ -113,13 +115,14 @@ QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceSe
             "?)");
         QList<SqlValue> params;
         params << newId << content << encodings::localTimestampSpace(next)
-               << QString::number(entryType) << encodings::localTimestampSpace(services.clock.now())
-               << rule << QString::number(weekendBehaviour);
+               << QString::number(storedEntryType(entryType))
+               << encodings::localTimestampSpace(services.clock.now()) << rule
+               << QString::number(weekendBehaviour);
         auto insert = services.cQ.execSql(sql, params);
         co_await insert;
 
-        const QString title =
-            entryType == 1 ? QStringLiteral("Task Reminder") : QStringLiteral("Diary Reminder");
+        const QString title = entryType == EntryType::Task ? QStringLiteral("Task Reminder")
+                                                           : QStringLiteral("Diary Reminder");
         auto schedule = services.notifications.scheduleReminder(
             content, reminders::notificationIdHash(newId), newId, next.date(), next.time(), title);
         co_await schedule;

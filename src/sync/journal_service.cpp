@@ -68,11 +68,12 @@ QString JournalService::_generateUUID() const {
 }
 
 QCoro::Task<bool> JournalService::saveRichEntry(QString assignedTo, QString content,
-                                                QString entryId, int entryType, QString entryDate) {
+                                                QString entryId, EntryType entryType,
+                                                QString entryDate) {
     try {
         const QString modified = encodings::localTimestampT(m_server.clock->now());
         co_await _verifySchemaExists();
-        const QString type = QString::number(entryType);
+        const QString type = QString::number(storedEntryType(entryType));
         if (!entryId.isEmpty() && entryId != QLatin1String("0")) {
             const QString sql = QStringLiteral(
                 "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = ?, ENTRYDATE = ?, UPDATEDAT = ?, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/preferences_store.h"
+#include "store/entry_type.h"
 #include "sync/server_access.h"
 
 #include <QCoroTask>
@@ -19,7 +20,7 @@ public:
     // Inserts (entry id "0" or empty) or updates an entry from the editor and marks it dirty.
     // Never throws: false when anything failed.
     QCoro::Task<bool> saveRichEntry(QString assignedTo, QString content, QString entryId,
-                                    int entryType, QString entryDate);
+                                    EntryType entryType, QString entryDate);
     // Hides the entry and marks it dirty; database errors reach the caller.
     QCoro::Task<> hideEntry(QString entryId);
     // A new entry id: decimal microseconds since the Unix epoch.

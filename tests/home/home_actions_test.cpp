@@ -236,7 +236,7 @@ TEST_F(HomeCardActions, openingHandsTheEntryToTheEditorAndRefreshesAfterASave) {
     EXPECT_EQ(request.entryId, "e1");
     EXPECT_EQ(request.content, "text");
     EXPECT_EQ(request.date, "2025-03-01 09:15:00");
-    EXPECT_EQ(request.entryType, 1);
+    EXPECT_EQ(request.entryType, EntryType::Task);
     EXPECT_EQ(request.assignedTo, "Ann");
     EXPECT_TRUE(listedIds().isEmpty()); // nothing saved, nothing reloaded
 

@@ -21,8 +21,8 @@ TEST(CalendarCell, filterTintsDaysWithEntriesOfItsType) {
         {"All", false, std::nullopt},
     };
     for (const auto& c : cases) {
-        const CalendarCellLook look =
-            cellLook(kMarch3, false, false, c.filter, kNoteAndTask, {}, c.dark);
+        const CalendarCellLook look = cellLook(kMarch3, false, false, *typeFilterFromText(c.filter),
+                                               kNoteAndTask, {}, c.dark);
         EXPECT_EQ(look.background, c.background) << c.filter << c.dark;
         EXPECT_FALSE(look.border);
         EXPECT_FALSE(look.bold);
@@ -31,26 +31,28 @@ TEST(CalendarCell, filterTintsDaysWithEntriesOfItsType) {
     }
     // A day without entries of the filter's type is not tinted.
     const QHash<QString, QSet<int>> onlyTask = {{"2025-03-03", {1}}};
-    EXPECT_FALSE(cellLook(kMarch3, false, false, "Journal", onlyTask, {}, false).background);
+    EXPECT_FALSE(
+        cellLook(kMarch3, false, false, TypeFilter::Journal, onlyTask, {}, false).background);
 }
 
 TEST(CalendarCell, todayIsOutlinedAndTheSelectedDayFilled) {
     const QColor blue(0x03, 0xA9, 0xF4);
-    const CalendarCellLook today = cellLook(kMarch3, true, false, "Tasks", {}, {}, false);
+    const CalendarCellLook today = cellLook(kMarch3, true, false, TypeFilter::Tasks, {}, {}, false);
     EXPECT_EQ(today.border, blue);
     EXPECT_FALSE(today.background);
     EXPECT_TRUE(today.bold);
     EXPECT_FALSE(today.textWhite);
-    EXPECT_EQ(cellLook(kMarch3, true, false, "All", {}, {}, true).border, QColor(0x4F, 0xC3, 0xF7));
+    EXPECT_EQ(cellLook(kMarch3, true, false, TypeFilter::All, {}, {}, true).border,
+              QColor(0x4F, 0xC3, 0xF7));
 
     // Selected wins over the tint, and a selected today has no outline.
     const CalendarCellLook selected =
-        cellLook(kMarch3, true, true, "Tasks", kNoteAndTask, {}, false);
+        cellLook(kMarch3, true, true, TypeFilter::Tasks, kNoteAndTask, {}, false);
     EXPECT_EQ(selected.background, blue);
     EXPECT_FALSE(selected.border);
     EXPECT_TRUE(selected.bold);
     EXPECT_TRUE(selected.textWhite);
-    EXPECT_TRUE(cellLook(QDate(2025, 3, 4), false, false, "All", kNoteAndTask, {}, false)
+    EXPECT_TRUE(cellLook(QDate(2025, 3, 4), false, false, TypeFilter::All, kNoteAndTask, {}, false)
                     .markers.isEmpty());
 }
 

@@ -21,7 +21,7 @@ TEST_F(HomeLifecycle, openingNormallyListsEveryDayWithTheFilterAll) {
     settle();
     EXPECT_EQ(home().appVersionLabel(), "v0.1.0");
     EXPECT_FALSE(home().selectedDay());
-    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
     EXPECT_EQ(listedIds(), QStringList({"other", "note", "task", "today"}));
     EXPECT_FALSE(home().isLoading());
     // Nobody is logged in, so the silent sync gave up without a word to the user.
@@ -40,7 +40,7 @@ TEST_F(HomeLifecycle, tappedNotificationOfAnEntryShowsItsDayOfEveryType) {
     ASSERT_TRUE(home().selectedDay());
     EXPECT_EQ(*home().selectedDay(), berlin(2025, 6, 2, 9, 0));
     EXPECT_EQ(home().focusedDay(), berlin(2025, 6, 2, 9, 0));
-    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
     EXPECT_EQ(listedIds(), QStringList({"note", "task"}));
     EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
 }
@@ -54,7 +54,7 @@ TEST_F(HomeLifecycle, tappedNotificationOfNoEntryOpensRemindersAndAppliesTheirFi
     ASSERT_EQ(interactions.remindersOpenings.size(), 1);
     EXPECT_EQ(interactions.remindersOpenings[0].entryId, "reminder-7");
     EXPECT_TRUE(interactions.remindersOpenings[0].animated);
-    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
     EXPECT_EQ(listedIds(), QStringList({"other", "task"}));
 }
 
@@ -77,7 +77,7 @@ TEST_F(HomeLifecycle, notificationDateThatCannotBeReadLeavesTheScreenAsItWas) {
     run(home()._updateFilterSelection("Tasks"));
     run(home()._handleNotificationPayload(QStringLiteral("bad"), true, false));
     EXPECT_FALSE(home().selectedDay());
-    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
     EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
 }
 
@@ -182,14 +182,14 @@ TEST_F(HomeBottomBar, firstPressSelectsTheFilterSecondOpensANewEntryOfItsType) {
     const struct {
         const char* filter;
         QCoro::Task<> (HomeController::*press)();
-        int type;
-    } buttons[] = {{"Journal", &HomeController::pressJournal, 0},
-                   {"Tasks", &HomeController::pressTasks, 1}};
+        EntryType type;
+    } buttons[] = {{"Journal", &HomeController::pressJournal, EntryType::Journal},
+                   {"Tasks", &HomeController::pressTasks, EntryType::Task}};
     for (const auto& button : buttons) {
         interactions.editorRequests.clear();
         run(home().clearFilterAndShowAll());
         run((home().*button.press)());
-        EXPECT_EQ(home().typeFilter(), button.filter);
+        EXPECT_EQ(typeFilterText(home().typeFilter()), button.filter);
         EXPECT_TRUE(interactions.editorRequests.isEmpty());
 
         run((home().*button.press)());
@@ -226,7 +226,7 @@ TEST_F(HomeBottomBar, remindersButtonAppliesTheReturnedFilterOrRefreshes) {
     EXPECT_FALSE(interactions.remindersOpenings[0].entryId.has_value());
     EXPECT_EQ(interactions.remindersOpenings[0].selectedDay, QDate(2025, 3, 3));
     EXPECT_TRUE(interactions.remindersOpenings[0].animated);
-    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
     EXPECT_TRUE(home().selectedDay());
     EXPECT_TRUE(home().reminders().isEmpty());
 

@@ -211,11 +211,11 @@ TEST_F(HomeLoading, calendarDaysHoldTheTypesOfVisibleEntries) {
 TEST_F(HomeLoading, resetAllClearsDayAndFilterWhileATypeOnlySetsTheFilter) {
     run(home().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
     run(home()._updateFilterSelection("Tasks"));
-    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
     EXPECT_TRUE(home().selectedDay());
     clock->setNow(berlin(2025, 3, 12, 8, 0));
     run(home()._updateFilterSelection("ResetAll"));
-    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
     EXPECT_FALSE(home().selectedDay());
     EXPECT_EQ(home().focusedDay(), berlin(2025, 3, 12, 8, 0));
 }
@@ -232,24 +232,24 @@ TEST_F(HomeLoading, notebookQueryOpensSearchWithItsTextAndType) {
                      [&](const QString& text) { fieldTexts.append(text); });
     run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
 
-    run(home().applyNotebookQuery(1, "report"));
+    run(home().applyNotebookQuery(EntryType::Task, "report"));
     EXPECT_TRUE(home().isSearching());
     EXPECT_FALSE(home().isDeepSearch());
-    EXPECT_EQ(home().typeFilter(), "Tasks");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
     EXPECT_EQ(home().searchText(), "report");
     EXPECT_EQ(listedIds(), QStringList({"task"}));
 
-    run(home().applyNotebookQuery(0, ""));
-    EXPECT_EQ(home().typeFilter(), "Journal");
+    run(home().applyNotebookQuery(EntryType::Journal, ""));
+    EXPECT_EQ(home().typeFilter(), TypeFilter::Journal);
     EXPECT_EQ(home().searchText(), "");
     EXPECT_EQ(fieldTexts, QStringList({"report", ""}));
     // With no day selected: journal notes of every day, cluttered ones included.
     run(home().clearFilterAndShowAll());
-    run(home().applyNotebookQuery(0, ""));
+    run(home().applyNotebookQuery(EntryType::Journal, ""));
     EXPECT_EQ(listedIds(), QStringList({"note", "clutter"}));
 
     run(home().applyNotebookQuery(std::nullopt, ""));
-    EXPECT_EQ(home().typeFilter(), "All");
+    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
 }
 
 TEST_F(HomeLoading, refreshLoadsRemindersMarksOverdueFlagAndList) {

@@ -20,7 +20,7 @@ TEST(HomeEntryFromRow, convertsDateAndNumbersAndToleratesShortRows) {
                                               "Ann", "p1", "100000000000000", "2"});
     EXPECT_EQ(entry.id, "17");
     EXPECT_EQ(entry.date, "2025-03-01 10:20:30");
-    EXPECT_EQ(entry.type, 0); // not a number
+    EXPECT_EQ(entry.type, EntryType::Journal); // not a number
     EXPECT_EQ(entry.recurrence, "DAILY");
     EXPECT_EQ(entry.assignedTo, "Ann");
     EXPECT_EQ(entry.parentEntryId, "p1");
@@ -28,7 +28,7 @@ TEST(HomeEntryFromRow, convertsDateAndNumbersAndToleratesShortRows) {
     EXPECT_EQ(entry.isPinned, 2);
 
     const HomeEntry shortRow = homeEntryFromRow({"5", "c", "2025-03-01 09:00:00", "1"});
-    EXPECT_EQ(shortRow.type, 1);
+    EXPECT_EQ(shortRow.type, EntryType::Task);
     EXPECT_EQ(shortRow.syncFlags, "");
     EXPECT_EQ(shortRow.isPinned, 0);
 }
@@ -41,7 +41,7 @@ TEST(EntryListQuery, composesThePiecesInOrder) {
               "= 0 AND (SUBSTR(SYNC_FLAGS, 1, 1) = '0' OR SYNC_FLAGS IS NULL) AND ENTRY_TYPE IN "
               "(0, 1) ORDER BY IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC");
 
-    filters.typeFilter = "Tasks";
+    filters.typeFilter = TypeFilter::Tasks;
     filters.isSearching = true;
     filters.isDeepSearch = true;
     filters.searchText = " 50%_";
@@ -56,7 +56,7 @@ TEST(EntryListQuery, composesThePiecesInOrder) {
 
 TEST(EntryListQuery, dayBoundsAreTheMidnightTextsOfTheDayAndTheNext) {
     HomeFilters filters;
-    filters.typeFilter = "Journal";
+    filters.typeFilter = TypeFilter::Journal;
     const struct {
         QDateTime day;
         QStringList bounds;
@@ -124,7 +124,7 @@ TEST(CardOverdue, onlyRepeatingTasksDatedBeforeToday) {
     const QDateTime now = berlin(2025, 3, 10, 0, 30);
     const auto entry = [](int type, const char* rule, const char* date) {
         HomeEntry e;
-        e.type = type;
+        e.type = entryTypeFromStored(type);
         e.recurrence = rule;
         e.date = date;
         return e;

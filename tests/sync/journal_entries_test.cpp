@@ -27,8 +27,8 @@ TEST_F(JournalEntries, newEntryGetsAMicrosecondIdLocalStampAndDirtyMark) {
     for (const QString& newId : {QStringLiteral("0"), QString()}) {
         SCOPED_TRACE(newId.isEmpty() ? "empty id" : "id 0");
         rawExec({"DELETE FROM JOURNAL_ENTRIES"});
-        ASSERT_TRUE(runTask(
-            service().saveRichEntry("Ann", "[{\"insert\":\"hi\\n\"}]", newId, 1, "2025-03-01")));
+        ASSERT_TRUE(runTask(service().saveRichEntry("Ann", "[{\"insert\":\"hi\\n\"}]", newId,
+                                                    EntryType::Task, "2025-03-01")));
         const QStringList ids = column("SELECT ENTRYID FROM JOURNAL_ENTRIES");
         ASSERT_EQ(ids.size(), 1);
         EXPECT_TRUE(QRegularExpression("^\\d{16}$").match(ids[0]).hasMatch())
@@ -49,7 +49,7 @@ TEST_F(JournalEntries, updateRewritesTheEditedColumnsAndDropsTheParent) {
           "ISDIRTY, ENTRY_TYPE, RECURRENCE_RULE, ASSIGNED_TO, PARENT_ENTRY_ID, SYNC_FLAGS, "
           "IS_PINNED) VALUES ('e1', 'old', '2025-02-01 08:00:00', 1, 'x', 0, 0, 'DAILY', 'Bob', "
           "'p9', '100000000000001', 1)"});
-    ASSERT_TRUE(runTask(service().saveRichEntry("", "new", "e1", 1, "2025-03-01")));
+    ASSERT_TRUE(runTask(service().saveRichEntry("", "new", "e1", EntryType::Task, "2025-03-01")));
     // Triggers act on inserts only, so the bare date stays bare; hidden, rule, flags and pin stay.
     EXPECT_EQ(entryRow("e1"), QStringList({"new", "2025-03-01", "1", "2025-03-01T10:20:30", "1",
                                            "1", "", "", "100000000000001", "DAILY", "1"}));
@@ -57,7 +57,8 @@ TEST_F(JournalEntries, updateRewritesTheEditedColumnsAndDropsTheParent) {
 
 TEST_F(JournalEntries, updateOfAnUnknownIdChangesNothingAndSucceeds) {
     seed({"INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ISDIRTY) VALUES ('e1', 'a', 0)"});
-    EXPECT_TRUE(runTask(service().saveRichEntry("", "b", "nope", 0, "2025-03-01")));
+    EXPECT_TRUE(
+        runTask(service().saveRichEntry("", "b", "nope", EntryType::Journal, "2025-03-01")));
     EXPECT_EQ(column("SELECT ENTRYID || ENTRYCONTENT || ISDIRTY FROM JOURNAL_ENTRIES"),
               QStringList({"e1a0"}));
 }
@@ -67,7 +68,7 @@ TEST_F(JournalEntries, aFailedInsertAnswersFalseInsteadOfThrowing) {
           // Every new row is refused, so the insert itself fails.
           "CREATE TRIGGER refuse BEFORE INSERT ON JOURNAL_ENTRIES BEGIN SELECT RAISE(ABORT, "
           "'refused'); END"});
-    EXPECT_FALSE(runTask(service().saveRichEntry("", "b", "0", 0, "2025-03-01")));
+    EXPECT_FALSE(runTask(service().saveRichEntry("", "b", "0", EntryType::Journal, "2025-03-01")));
 }
 
 TEST_F(JournalEntries, hideTrimsTheIdAndMarksTheEntryDirty) {

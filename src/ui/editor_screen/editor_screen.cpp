@@ -54,11 +54,11 @@ EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServic
 
 EditorScreen::~EditorScreen() = default;
 
-QString EditorScreen::titleFor(bool newEntry, int entryType) {
+QString EditorScreen::titleFor(bool newEntry, EntryType entryType) {
+    const bool task = entryType == EntryType::Task;
     if (newEntry)
-        return entryType == 1 ? QStringLiteral("New Task")
-                              : QStringLiteral("New Note or Journal Entry");
-    return entryType == 1 ? QStringLiteral("Edit Task") : QStringLiteral("Edit Entry");
+        return task ? QStringLiteral("New Task") : QStringLiteral("New Note or Journal Entry");
+    return task ? QStringLiteral("Edit Task") : QStringLiteral("Edit Entry");
 }
 
 QString EditorScreen::title() const {

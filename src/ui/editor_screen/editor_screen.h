@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/entry_type.h"
 #include "ui/editor/rich_text_editor.h"
 
 #include <QCoroTask>
@@ -27,7 +28,7 @@ struct EditorScreenParameters {
     std::optional<QString> entryId; // absent for a new entry
     std::optional<QString> content; // the stored ENTRYCONTENT
     QString date;                   // shown under the title and saved unchanged
-    int entryType = 0;              // 0 journal note, 1 task
+    EntryType entryType = EntryType::Journal;
     std::optional<QString> assignedTo;
 };
 
@@ -58,7 +59,7 @@ public:
                  QWidget* parent = nullptr);
     ~EditorScreen() override;
 
-    static QString titleFor(bool newEntry, int entryType);
+    static QString titleFor(bool newEntry, EntryType entryType);
     QString title() const;
     const EditorScreenParameters& parameters() const { return m_parameters; }
     bool isSaving() const { return m_saving; }

@@ -54,10 +54,10 @@ HomeBottomBar::HomeBottomBar(QWidget* parent)
     showState(m_typeFilter, false);
 }
 
-void HomeBottomBar::showState(const QString& typeFilter, bool hasOverdueTasks) {
+void HomeBottomBar::showState(TypeFilter typeFilter, bool hasOverdueTasks) {
     m_typeFilter = typeFilter;
-    const bool journalActive = typeFilter == QStringLiteral("Journal");
-    const bool tasksActive = typeFilter == QStringLiteral("Tasks");
+    const bool journalActive = typeFilter == TypeFilter::Journal;
+    const bool tasksActive = typeFilter == TypeFilter::Tasks;
     m_journal->setText(journalActive ? QStringLiteral("+ Journal") : QStringLiteral("Journal"));
     m_tasks->setText(tasksActive ? QStringLiteral("+ Tasks") : QStringLiteral("Tasks"));
     m_overdueDot->setVisible(hasOverdueTasks);
@@ -67,8 +67,8 @@ void HomeBottomBar::showState(const QString& typeFilter, bool hasOverdueTasks) {
 
 void HomeBottomBar::restyle() {
     const HomeColors colors = HomeColors::from(palette());
-    const bool journalActive = m_typeFilter == QStringLiteral("Journal");
-    const bool tasksActive = m_typeFilter == QStringLiteral("Tasks");
+    const bool journalActive = m_typeFilter == TypeFilter::Journal;
+    const bool tasksActive = m_typeFilter == TypeFilter::Tasks;
     m_journal->setStyleSheet(journalActive ? buttonStyle(colors.primary, colors.onPrimary)
                                            : buttonStyle(pale(colors.primary, colors.dark),
                                                          colors.primary));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/entry_type.h"
+
 #include <QFrame>
 
 class QPushButton;
@@ -13,7 +15,7 @@ class HomeBottomBar : public QFrame {
 public:
     explicit HomeBottomBar(QWidget* parent = nullptr);
 
-    void showState(const QString& typeFilter, bool hasOverdueTasks);
+    void showState(TypeFilter typeFilter, bool hasOverdueTasks);
 
     QPushButton& journalButton() const { return *m_journal; }
     QPushButton& tasksButton() const { return *m_tasks; }
@@ -34,7 +36,7 @@ private:
     void restyle();
     void placeDot();
 
-    QString m_typeFilter = QStringLiteral("All");
+    TypeFilter m_typeFilter = TypeFilter::All;
     QPushButton* m_journal = nullptr;
     QPushButton* m_tasks = nullptr;
     QPushButton* m_reminders = nullptr;

@@ -98,8 +98,8 @@ public:
     QString write(const QString& content) {
         const int before =
             database.column(QStringLiteral("SELECT ENTRYID FROM JOURNAL_ENTRIES")).size();
-        const bool saved = testsupport::runTask(
-            journal->saveRichEntry(QString(), content, QString(), 0, QStringLiteral("2025-03-01")));
+        const bool saved = testsupport::runTask(journal->saveRichEntry(
+            QString(), content, QString(), EntryType::Journal, QStringLiteral("2025-03-01")));
         EXPECT_TRUE(saved);
         const QStringList ids = database.column(QStringLiteral(
             "SELECT ENTRYID FROM JOURNAL_ENTRIES ORDER BY CAST(ENTRYID AS INTEGER) DESC"));
@@ -107,8 +107,8 @@ public:
         return ids.value(0);
     }
     void edit(const QString& id, const QString& content) {
-        EXPECT_TRUE(testsupport::runTask(
-            journal->saveRichEntry(QString(), content, id, 0, QStringLiteral("2025-03-01"))));
+        EXPECT_TRUE(testsupport::runTask(journal->saveRichEntry(
+            QString(), content, id, EntryType::Journal, QStringLiteral("2025-03-01"))));
     }
     void hide(const QString& id) { testsupport::runTask(journal->hideEntry(id)); }
     void pin(const QString& id) {

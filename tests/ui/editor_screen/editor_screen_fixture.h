@@ -63,7 +63,7 @@ protected:
         result.emplace(navigator->push(screen));
         return screen;
     }
-    EditorScreen* openContent(const QString& content, int entryType = 0) {
+    EditorScreen* openContent(const QString& content, EntryType entryType = EntryType::Journal) {
         return open({QStringLiteral("17"), content, QStringLiteral("2025-03-01"), entryType, {}});
     }
 

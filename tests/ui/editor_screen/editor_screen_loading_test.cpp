@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
 
 TEST_F(EditorScreenTest, newEntryOpensEmptyWithThePlaceholderAndItsShareText) {
-    open({std::nullopt, std::nullopt, "2025-04-02", 1, QStringLiteral("bob@example.test")});
+    open({std::nullopt, std::nullopt, "2025-04-02", EntryType::Task, QStringLiteral("bob@example.test")});
     EXPECT_TRUE(screen->editor().richDocument().isEmpty());
     EXPECT_EQ(screen->editor().placeholderText(), EditorScreen::kPlaceholder);
     EXPECT_EQ(screen->shareField().text(), "bob@example.test");
@@ -62,11 +62,11 @@ TEST_F(EditorScreenTest, newEntryOpensEmptyWithThePlaceholderAndItsShareText) {
 }
 
 TEST_F(EditorScreenTest, titleNamesNewOrExistingNoteOrTask) {
-    EXPECT_EQ(EditorScreen::titleFor(true, 0), "New Note or Journal Entry");
-    EXPECT_EQ(EditorScreen::titleFor(true, 1), "New Task");
-    EXPECT_EQ(EditorScreen::titleFor(false, 0), "Edit Entry");
-    EXPECT_EQ(EditorScreen::titleFor(false, 1), "Edit Task");
-    openContent("x", 1);
+    EXPECT_EQ(EditorScreen::titleFor(true, EntryType::Journal), "New Note or Journal Entry");
+    EXPECT_EQ(EditorScreen::titleFor(true, EntryType::Task), "New Task");
+    EXPECT_EQ(EditorScreen::titleFor(false, EntryType::Journal), "Edit Entry");
+    EXPECT_EQ(EditorScreen::titleFor(false, EntryType::Task), "Edit Task");
+    openContent("x", EntryType::Task);
     EXPECT_EQ(screen->title(), "Edit Task");
 }
 

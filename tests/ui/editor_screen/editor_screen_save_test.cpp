@@ -7,7 +7,7 @@
 namespace {
 
 TEST_F(EditorScreenTest, savingANewTaskStoresItsDeltaAndClosesWithTrue) {
-    open({std::nullopt, std::nullopt, "2025-03-01", 1, std::nullopt});
+    open({std::nullopt, std::nullopt, "2025-03-01", EntryType::Task, std::nullopt});
     screen->editor().setRichDocument(RichDocument::fromJsonText(
         R"([{"insert":"Buy "},{"insert":"milk","attributes":{"bold":true}},{"insert":"\n","attributes":{"list":"unchecked"}}])"));
     screen->shareField().setText("  ann@example.test ");
@@ -42,7 +42,7 @@ TEST_F(EditorScreenTest, emptyDocumentsAreNotSaved) {
          {QString(), QStringLiteral(R"([{"insert":"\n","attributes":{"list":"bullet"}}])"),
           QStringLiteral(R"([{"insert":"\n"},{"insert":"\n"}])")}) {
         SCOPED_TRACE(content.toStdString());
-        open({std::nullopt, content, "2025-03-01", 0, std::nullopt});
+        open({std::nullopt, content, "2025-03-01", EntryType::Journal, std::nullopt});
         screen->saveButton().click();
         EXPECT_FALSE(screen->isSaving());
         testsupport::processEventsFor(std::chrono::milliseconds(100));
@@ -55,7 +55,7 @@ TEST_F(EditorScreenTest, emptyDocumentsAreNotSaved) {
 }
 
 TEST_F(EditorScreenTest, aLineOfSpacesIsNotEmptyAndIsSaved) {
-    open({std::nullopt, QStringLiteral("   "), "2025-03-01", 0, std::nullopt});
+    open({std::nullopt, QStringLiteral("   "), "2025-03-01", EntryType::Journal, std::nullopt});
     screen->saveButton().click();
     EXPECT_EQ(closedWith(), QVariant(true));
     EXPECT_EQ(stored("ENTRYCONTENT"), QStringList(R"([{"insert":"\n\n"}])"));
@@ -64,7 +64,7 @@ TEST_F(EditorScreenTest, aLineOfSpacesIsNotEmptyAndIsSaved) {
 TEST_F(EditorScreenTest, aFailedSaveKeepsTheScreenOpenWithItsText) {
     database.prepareFile({"CREATE TRIGGER refuse BEFORE INSERT ON JOURNAL_ENTRIES BEGIN "
                           "SELECT RAISE(ABORT, 'refused'); END"});
-    open({std::nullopt, QStringLiteral("Keep me"), "2025-03-01", 0, std::nullopt});
+    open({std::nullopt, QStringLiteral("Keep me"), "2025-03-01", EntryType::Journal, std::nullopt});
     screen->saveButton().click();
     ASSERT_TRUE(waitUntil([&] { return !screen->isSaving(); }));
     EXPECT_EQ(message(), "Error saving entry.");
@@ -83,7 +83,7 @@ TEST_F(EditorScreenTest, cancelClosesWithoutAResultAndWritesNothing) {
 }
 
 TEST_F(EditorScreenTest, aSaveStillRunningWhenTheScreenClosesFinishesSilently) {
-    open({std::nullopt, QStringLiteral("Late"), "2025-03-01", 0, std::nullopt});
+    open({std::nullopt, QStringLiteral("Late"), "2025-03-01", EntryType::Journal, std::nullopt});
     screen->saveButton().click();
     ASSERT_TRUE(screen->isSaving());
     QPointer<EditorScreen> guard(screen);

@@ -26,7 +26,7 @@ TEST_F(EditorScreenTest, screenshotsInLightAndDarkTheme) {
         R"({"insert":"Book the site"},{"insert":"\n","attributes":{"list":"checked"}},)"
         R"({"insert":"Charge the lamp"},{"insert":"\n","attributes":{"list":"unchecked"}}])");
     window.resize(820, 560);
-    open({QStringLiteral("1740000000000000"), content, "2025-03-01 09:15:00", 0,
+    open({QStringLiteral("1740000000000000"), content, "2025-03-01 09:15:00", EntryType::Journal,
           QStringLiteral("ann@example.test")});
     ASSERT_TRUE(console.linesStartingWith("JSON Decode Error Caught: ").isEmpty());
     for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {

@@ -32,7 +32,7 @@ TEST_F(HomeScreenTest, firstPressOfTasksSelectsTheFilterAndTheSecondOpensANewTas
     EXPECT_EQ(tasks.text(), "Tasks");
 
     QTest::mouseClick(&tasks, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().typeFilter() == "Tasks"; }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().typeFilter() == TypeFilter::Tasks; }));
     EXPECT_EQ(tasks.text(), "+ Tasks");
     EXPECT_EQ(screen->bottomBar().journalButton().text(), "Journal");
     EXPECT_EQ(navigator->depth(), 1);
@@ -55,7 +55,7 @@ TEST_F(HomeScreenTest, firstPressOfTasksSelectsTheFilterAndTheSecondOpensANewTas
     editor = qobject_cast<EditorScreen*>(navigator->top());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->parameters().date, "2025-03-21");
-    EXPECT_EQ(editor->parameters().entryType, 1);
+    EXPECT_EQ(editor->parameters().entryType, EntryType::Task);
 }
 
 TEST_F(HomeScreenTest, theOverdueDotFollowsRepeatingTasksBeforeToday) {
