@@ -242,9 +242,9 @@ long long readAll(sqlite3* db, const char* sql, const std::vector<std::string>& 
 void BM_RawSqlOfTheRefresh(benchmark::State& state) {
     HomeWorld& w = world();
     sqlite3* db = nullptr;
-    check(sqlite3_open(w.database.databasePath().toUtf8().constData(), &db), db);
+    check(sqlite3_open(w.graph.database.databasePath().toUtf8().constData(), &db), db);
     const HomeFilters allDays;
-    const ComposedQuery list = homequery::composeEntryListQuery(allDays, w.clock.now());
+    const ComposedQuery list = homequery::composeEntryListQuery(allDays, w.graph.clock->now());
     const std::string listSql = list.sql.toStdString();
     long long bytes = 0;
     for (auto _ : state) {
@@ -273,11 +273,11 @@ BENCHMARK(BM_RawSqlOfTheRefresh)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_RawSqlOfTheSearch(benchmark::State& state, const char* typed) {
     HomeWorld& w = world();
     sqlite3* db = nullptr;
-    check(sqlite3_open(w.database.databasePath().toUtf8().constData(), &db), db);
+    check(sqlite3_open(w.graph.database.databasePath().toUtf8().constData(), &db), db);
     HomeFilters search;
     search.isSearching = true;
     search.searchText = QString::fromLatin1(typed);
-    const ComposedQuery query = homequery::composeEntryListQuery(search, w.clock.now());
+    const ComposedQuery query = homequery::composeEntryListQuery(search, w.graph.clock->now());
     const std::string sql = query.sql.toStdString();
     const std::vector<std::string> params = {query.params.first().toStdString()};
     for (auto _ : state)

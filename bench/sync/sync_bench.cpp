@@ -187,7 +187,7 @@ void BM_RawSqliteInsert(benchmark::State& state) {
         sqlite3_finalize(entry);
         sqlite3_finalize(reminder);
         sqlite3_close(db);
-        graph.reset();
+        database.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = kEntries + kReminders;
