@@ -101,7 +101,8 @@ QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceSe
             parseEntryDate(textOf(task, "ENTRYDATE", QString()), services.clock);
         const QDateTime next = _calculateNextDate(start, rule, weekendBehaviour);
         if (!next.isValid()) // never a row without a date
-            throw std::invalid_argument("No next date after " + start.toString(Qt::ISODate).toStdString());
+            throw std::invalid_argument("No next date after " +
+                                        start.toString(Qt::ISODate).toStdString());
         const QString newId = encodings::newRowId(services.clock);
         const EntryType entryType =
             entryTypeFromStored(parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1));

@@ -171,25 +171,39 @@ TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
 }
 
 TEST_F(HomeLoading, remindersWithOutOfRangeStoredValuesAreNamedAndNotArmed) {
-    insertReminders({{.id = "201", .title = "Late", .rule = "ONCE", .hour = "25", .year = "2025",
-                      .month = "4", .day = "2"},
-                     {.id = "202", .title = "April 31st", .rule = "ONCE", .year = "2025",
-                      .month = "4", .day = "31"},
-                     {.id = "203", .title = "Fine", .rule = "ONCE", .year = "2025", .month = "4",
+    insertReminders({{.id = "201",
+                      .title = "Late",
+                      .rule = "ONCE",
+                      .hour = "25",
+                      .year = "2025",
+                      .month = "4",
+                      .day = "2"},
+                     {.id = "202",
+                      .title = "April 31st",
+                      .rule = "ONCE",
+                      .year = "2025",
+                      .month = "4",
+                      .day = "31"},
+                     {.id = "203",
+                      .title = "Fine",
+                      .rule = "ONCE",
+                      .year = "2025",
+                      .month = "4",
                       .day = "30"}});
-    const QString rowsSql = QStringLiteral(
-        "SELECT HOUR || '|' || TARGET_DAY || '|' || IFNULL(ISDIRTY, '') || '|' || "
-        "IFNULL(UPDATEDAT, '') FROM USER_REMINDERS ORDER BY REMINDERID");
+    const QString rowsSql =
+        QStringLiteral("SELECT HOUR || '|' || TARGET_DAY || '|' || IFNULL(ISDIRTY, '') || '|' || "
+                       "IFNULL(UPDATEDAT, '') FROM USER_REMINDERS ORDER BY REMINDERID");
     const QStringList before = column(rowsSql);
     run(home()._loadActivePrompts());
     settle();
 
     EXPECT_EQ(notifications->pendingIds(), QList<qint64>({203}));
-    EXPECT_EQ(console.linesStartingWith("⚠️ REMINDER NOT SCHEDULED"),
-              QStringList({"⚠️ REMINDER NOT SCHEDULED: \"Late\" (201) stores HOUR \"25\", which "
-                           "is out of range.",
-                           "⚠️ REMINDER NOT SCHEDULED: \"April 31st\" (202) stores TARGET_DAY "
-                           "\"31\", which is out of range."}));
+    EXPECT_EQ(
+        console.linesStartingWith("⚠️ REMINDER NOT SCHEDULED"),
+        QStringList({"⚠️ REMINDER NOT SCHEDULED: \"Late\" (201) stores HOUR \"25\", which "
+                     "is out of range.",
+                     "⚠️ REMINDER NOT SCHEDULED: \"April 31st\" (202) stores TARGET_DAY "
+                     "\"31\", which is out of range."}));
     // The rows stay as they came.
     EXPECT_EQ(column(rowsSql), before);
     EXPECT_TRUE(before.first().startsWith("25|2|"));

@@ -14,7 +14,8 @@ TEST_P(WallClockOnChangeDays, aSkippedTimeMovesForwardAndADoubledOneIsItsFirstMo
     EXPECT_EQ(moment.timeZone(), c.timeZone());
 
     const QString text = c.day.toString(Qt::ISODate) + 'T' + c.asked.toString("HH:mm:ss");
-    EXPECT_TRUE(c.isResolved(wallclock::fromIsoText(text, c.timeZone()))) << "text read the same way";
+    EXPECT_TRUE(c.isResolved(wallclock::fromIsoText(text, c.timeZone())))
+        << "text read the same way";
 
     // An hour later on the same clock is always the ordinary reading.
     const QDateTime later = wallclock::at(c.day, QTime(5, 0), c.timeZone());
