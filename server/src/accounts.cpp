@@ -102,13 +102,39 @@ SessionRecord Accounts::requireSession(std::optional<std::string_view> bearerTok
         throw Refusal("Please log in again: this request carries no session token.");
     const auto hash = tokenHash(*bearerToken);
     std::optional<SessionRecord> session;
+    bool expired = false;
     if (hash)
-        storage_.atomically([&](StorageTransaction& tx) { session = tx.findSession(*hash); });
+        storage_.atomically([&](StorageTransaction& tx) {
+            session = tx.findSession(*hash);
+            if (!session)
+                return;
+            const Micros now = clock_();
+            if (now - session->lastUsed > sessionIdleLimit) {
+                tx.deleteSession(session->id);
+                expired = true;
+            } else if (now - session->lastUsed > sessionTouchInterval) {
+                tx.touchSession(session->id, now);
+            }
+        });
     // The lookup goes by hash, which an attacker cannot steer; the final comparison is still done
     // in constant time so that no byte-by-byte timing of the stored value escapes.
     if (!session || !sameHash(session->tokenHash, *hash))
         throw Refusal("Please log in again: the session token is not valid.");
+    if (expired)
+        throw Refusal("Please log in again: the session has expired.");
     return *session;
+}
+
+Json Accounts::logout(std::optional<std::string_view> bearerToken) {
+    // Ending a session that is already gone, or never was, is no error: the device is logged out.
+    const auto hash = bearerToken ? tokenHash(*bearerToken) : std::nullopt;
+    if (hash)
+        storage_.atomically([&](StorageTransaction& tx) {
+            const auto session = tx.findSession(*hash);
+            if (session && sameHash(session->tokenHash, *hash))
+                tx.deleteSession(session->id);
+        });
+    return successReply();
 }
 
 } // namespace jotvale::server

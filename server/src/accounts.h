@@ -22,8 +22,15 @@ public:
 
     // The session behind "Authorization: Bearer <token>", which must belong to userId.
     SessionRecord authorise(std::optional<std::string_view> bearerToken, std::int64_t userId);
-    // The session behind the token, whoever it belongs to.
+    // The session behind the token, whoever it belongs to. A session unused for longer than
+    // sessionIdleLimit is ended and refused; each use moves its expiry on.
     SessionRecord requireSession(std::optional<std::string_view> bearerToken);
+    // Ends the session behind the token; succeeds also when there is none.
+    Json logout(std::optional<std::string_view> bearerToken);
+
+    static constexpr Micros sessionIdleLimit = 90LL * 86'400 * 1'000'000;
+    // A session's last use is written at most this often, so most requests only read it.
+    static constexpr Micros sessionTouchInterval = 3600LL * 1'000'000;
 
 private:
     Json openSession(std::int64_t userId);

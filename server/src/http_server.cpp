@@ -287,6 +287,8 @@ void HttpServer::handleOperation(const std::string& name, const std::string& bod
         } else if (name == "SUBMITTRIVIASCORE") {
             reply = trivia_.submitScore(decodeWrappedPayload(body, "payloadJson"),
                                         bearerToken(req), user);
+        } else if (name == "LOGOUT") {
+            reply = accounts_.logout(bearerToken(req));
         } else if (name == "SEEDDAILYTRIVIA") {
             reply = trivia_.seed(decodeObject(body));
         } else if (name == "GETDAILYCHALLENGE") {

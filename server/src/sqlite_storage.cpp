@@ -89,19 +89,30 @@ public:
 
     std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
                                Micros createdAt) override {
-        SqliteStatement s(
-            db_, "INSERT INTO SESSIONS (USER_ID, TOKEN_HASH, CREATED_AT) VALUES (?, ?, ?)");
-        s.bind(1, userId).bind(2, tokenHash).bind(3, createdAt).run();
+        SqliteStatement s(db_, "INSERT INTO SESSIONS (USER_ID, TOKEN_HASH, CREATED_AT, LAST_USED)"
+                               " VALUES (?, ?, ?, ?)");
+        s.bind(1, userId).bind(2, tokenHash).bind(3, createdAt).bind(4, createdAt).run();
         return sqlite3_last_insert_rowid(db_);
     }
 
     std::optional<SessionRecord> findSession(const std::string& tokenHash) override {
-        SqliteStatement s(
-            db_, "SELECT SESSION_ID, USER_ID, TOKEN_HASH FROM SESSIONS WHERE TOKEN_HASH = ?");
+        SqliteStatement s(db_, "SELECT SESSION_ID, USER_ID, TOKEN_HASH, LAST_USED FROM SESSIONS"
+                               " WHERE TOKEN_HASH = ?");
         s.bind(1, tokenHash);
         if (!s.step())
             return std::nullopt;
-        return SessionRecord{s.integer(0), s.integer(1), s.text(2)};
+        return SessionRecord{s.integer(0), s.integer(1), s.text(2), s.integer(3)};
+    }
+
+    void touchSession(std::int64_t sessionId, Micros at) override {
+        SqliteStatement(db_, "UPDATE SESSIONS SET LAST_USED = ? WHERE SESSION_ID = ?")
+            .bind(1, at)
+            .bind(2, sessionId)
+            .run();
+    }
+
+    void deleteSession(std::int64_t sessionId) override {
+        SqliteStatement(db_, "DELETE FROM SESSIONS WHERE SESSION_ID = ?").bind(1, sessionId).run();
     }
 
     std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
@@ -265,7 +276,8 @@ void SqliteStorage::createSchema() {
         " PASSWORD_HASH TEXT NOT NULL, CREATED_AT INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS SESSIONS (SESSION_ID INTEGER PRIMARY KEY,"
         " USER_ID INTEGER NOT NULL REFERENCES USERS (USER_ID),"
-        " TOKEN_HASH TEXT NOT NULL UNIQUE, CREATED_AT INTEGER NOT NULL);"
+        " TOKEN_HASH TEXT NOT NULL UNIQUE, CREATED_AT INTEGER NOT NULL,"
+        " LAST_USED INTEGER NOT NULL DEFAULT 0);"
         "CREATE TABLE IF NOT EXISTS ENTRY_REVISIONS (REVISION_ID INTEGER PRIMARY KEY,"
         " USER_ID INTEGER NOT NULL, ROW_ID TEXT NOT NULL, BODY TEXT NOT NULL,"
         " CHANGED_AT INTEGER NOT NULL, CHANGED_SESSION INTEGER NOT NULL,"
@@ -284,6 +296,10 @@ void SqliteStorage::createSchema() {
         " PRIMARY KEY (DAY, USER_ID));";
     for (auto kind : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
         sql += rowTableSql(tableOf(kind));
+    if (found == 1)
+        // Sessions now expire after a span of disuse; existing ones count as used when made.
+        sql += "ALTER TABLE SESSIONS ADD COLUMN LAST_USED INTEGER NOT NULL DEFAULT 0;"
+               "UPDATE SESSIONS SET LAST_USED = CREATED_AT;";
     if (found == 1)
         // Writers used to be one login session on one device; now a named device is one writer
         // whatever its session, kept under session 0. Its latest session's progress carries over.

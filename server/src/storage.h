@@ -20,6 +20,7 @@ struct SessionRecord {
     std::int64_t id = 0;
     std::int64_t userId = 0;
     std::string tokenHash; // hex of the BLAKE2b hash of the token
+    Micros lastUsed = 0;
 };
 
 // The four kinds of rows a device keeps in step with the server.
@@ -72,6 +73,8 @@ public:
     virtual std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
                                        Micros createdAt) = 0;
     virtual std::optional<SessionRecord> findSession(const std::string& tokenHash) = 0;
+    virtual void touchSession(std::int64_t sessionId, Micros at) = 0;
+    virtual void deleteSession(std::int64_t sessionId) = 0;
 
     // Synced rows, per user and kind.
     virtual std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,

@@ -122,3 +122,47 @@ TEST_F(AccountsTest, logNamesTheRequestButNeverItsSecretsOrContent) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace jotvale::server;
+using namespace jotvale::server::testing;
+
+class SessionLifetimeTest : public ServerFixture {};
+
+TEST_F(SessionLifetimeTest, aSessionLastsWhileItIsUsedAndEndsAfterLongDisuse) {
+    const Micros day = 86'400LL * 1'000'000;
+    Device laptop = device("Ann", "LAPTOP");
+    for (int i = 0; i < 3; ++i) {
+        advance(89 * day);
+        EXPECT_TRUE(sync(laptop).ok()) << "use " << i;
+    }
+    advance(91 * day);
+    const Reply expired = sync(laptop);
+    EXPECT_EQ(expired.httpStatus, 200);
+    EXPECT_EQ(expired.inner.value("message", ""), "Please log in again: the session has expired.");
+    // Gone for good, and a fresh login works.
+    EXPECT_EQ(sync(laptop).inner.value("message", ""),
+              "Please log in again: the session token is not valid.");
+    Device again = device("Ann", "LAPTOP");
+    EXPECT_TRUE(sync(again).ok());
+}
+
+TEST_F(SessionLifetimeTest, logoutEndsOnlyThatSessionAndNeverFails) {
+    Device laptop = device("Ann", "LAPTOP");
+    Device desktop = device("Ann", "DESKTOP");
+    ASSERT_TRUE(sync(laptop).ok());
+
+    EXPECT_TRUE(post("LOGOUT", "{}", laptop.token).ok());
+    EXPECT_EQ(sync(laptop).inner.value("message", ""),
+              "Please log in again: the session token is not valid.");
+    EXPECT_TRUE(sync(desktop).ok());
+
+    // Again, without a token, or with a made-up one: still logged out, no error.
+    EXPECT_TRUE(post("LOGOUT", "{}", laptop.token).ok());
+    EXPECT_TRUE(post("LOGOUT", "{}").ok());
+    EXPECT_TRUE(post("LOGOUT", "{}", std::string(64, 'b')).ok());
+    EXPECT_TRUE(sync(desktop).ok());
+}
+
+} // namespace
