@@ -2,42 +2,6 @@
 
 #include <QTest>
 
-namespace trivia_test {
-
-QByteArray envelope(const nlohmann::json& inner) {
-    return QByteArray::fromStdString(nlohmann::json{{"d", inner.dump()}}.dump());
-}
-
-nlohmann::json success(nlohmann::json members) {
-    members["status"] = "SUCCESS";
-    return members;
-}
-
-nlohmann::json challengeQuestion(int n) {
-    const std::string number = std::to_string(n);
-    return {{"category", "Science"},
-            {"question", "Question " + number},
-            {"correctAnswer", "Right " + number},
-            {"incorrectAnswers",
-             {"Wrong " + number + " a", "Wrong " + number + " b", "Wrong " + number + " c"}}};
-}
-
-nlohmann::json challengeData(int count) {
-    nlohmann::json data = nlohmann::json::array();
-    for (int n = 1; n <= count; ++n)
-        data.push_back(challengeQuestion(n));
-    return data;
-}
-
-nlohmann::json publicQuestion(const std::string& text, const std::string& right,
-                              const std::string& category) {
-    return nlohmann::json::array({{{"category", category},
-                                   {"question", {{"text", text}}},
-                                   {"correctAnswer", right},
-                                   {"incorrectAnswers", {"3", "5", "22"}}}});
-}
-
-} // namespace trivia_test
 
 TriviaTest::TriviaTest()
     : clock(std::make_shared<SettableClock>(

@@ -8,6 +8,7 @@
 #include "support/run_task.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
+#include "trivia/trivia_replies.h"
 #include "sync/memory_session_token_store.h"
 #include "trivia/daily_trivia_controller.h"
 #include "trivia/trivia_interactions.h"
@@ -41,23 +42,6 @@ public:
     QList<TriviaNotice> notices;
 };
 
-namespace trivia_test {
-
-// The reply envelope of the sync server: {"d": the inner reply's JSON text}.
-QByteArray envelope(const nlohmann::json& inner);
-// {"status": "SUCCESS"} with the given members added.
-nlohmann::json success(nlohmann::json members = nlohmann::json::object());
-// Challenge question number `n` (1-based): "Question n", right answer "Right n", wrong answers
-// "Wrong n a/b/c", category "Science".
-nlohmann::json challengeQuestion(int n);
-// A list of `count` challenge questions.
-nlohmann::json challengeData(int count = 30);
-// The public service's reply holding one question with the given texts.
-nlohmann::json publicQuestion(const std::string& text = "What is 2 + 2?",
-                              const std::string& right = "4",
-                              const std::string& category = "Mathematics");
-
-} // namespace trivia_test
 
 // A trivia controller against two loopback servers (the sync server and the public question
 // service) through the real HTTP client, with real preferences in a temporary folder, a session
