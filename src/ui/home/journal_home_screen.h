@@ -2,6 +2,7 @@
 
 #include "home/home_entry.h"
 #include "home/home_interactions.h"
+#include "platform/build_config.h"
 #include "ui/home/entry_card_painter.h"
 
 #include <QWidget>
@@ -39,6 +40,8 @@ struct HomeScreenContext {
     std::function<QWidget*()> makeLoginScreen;
     // The system clipboard unless a test hands in another.
     Clipboard* clipboard = nullptr;
+    // The public trivia-question service the trivia screen asks for free-play questions.
+    QString triviaServiceUrl = QString::fromUtf8(buildconfig::kTriviaBaseUrl);
 };
 
 // The main screen: title bar with search, the calendar, the list of entry cards (or a drill-down
@@ -86,6 +89,7 @@ private:
     void connectControls();
     void onCardAction(CardAction action, const HomeEntry& entry);
     void onMenuItem(const QString& value);
+    void openTrivia();
 
     HomeScreenContext m_context;
     std::unique_ptr<Clipboard> m_ownClipboard;
