@@ -226,12 +226,16 @@ void DailyTriviaScreen::redraw() {
         m_secondsLabel->setText(QStringLiteral("%1s").arg(c.stopwatch().elapsedSeconds()));
     }
 
+    const TriviaColors colors = TriviaColors::from(palette());
     m_categoryChip->setText(c.category().toUpper());
+    m_categoryChip->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px;"
+                       " font-weight: bold; letter-spacing: 1px; }")
+            .arg(colors.dimmedFill.name(), colors.text.name()));
     m_categoryChip->setVisible(!c.category().isEmpty());
     m_question->setText(c.questionText());
     redrawOptions();
 
-    const TriviaColors colors = TriviaColors::from(palette());
     m_feedback->setVisible(c.isAnswered());
     m_feedback->setText(c.feedback());
     switch (c.feedbackTone()) {
