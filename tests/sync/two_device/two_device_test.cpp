@@ -13,6 +13,7 @@
 #include "store/schema.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
+#include "support/memory_preferences.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
@@ -29,29 +30,6 @@
 namespace {
 
 namespace srv = jotvale::server;
-
-// One device's preferences, in memory (the real store is one file per user account).
-class MemoryPreferences final : public PreferencesStore {
-public:
-    std::optional<qint64> getInt(const QString& key) const override {
-        if (!m_values.contains(key))
-            return std::nullopt;
-        return m_values.value(key).toLongLong();
-    }
-    std::optional<QString> getString(const QString& key) const override {
-        if (!m_values.contains(key))
-            return std::nullopt;
-        return m_values.value(key).toString();
-    }
-    void setInt(const QString& key, qint64 value) override { m_values.insert(key, value); }
-    void setString(const QString& key, const QString& value) override {
-        m_values.insert(key, value);
-    }
-    void remove(const QString& key) override { m_values.remove(key); }
-
-private:
-    QMap<QString, QVariant> m_values;
-};
 
 // The columns that sync carries for an entry; IS_PINNED, ISDIRTY and ISDELETED stay local.
 const QString kSyncedEntryColumns = QStringLiteral(
