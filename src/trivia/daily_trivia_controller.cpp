@@ -277,13 +277,13 @@ void DailyTriviaController::_checkAnswer(const QString& option) {
 }
 
 void DailyTriviaController::_updateStats(bool right) {
-    PreferencesStore& preferences = *m_services.server.preferences;
-    if (right) {
-        ++m_correctCount;
-        preferences.setInt(prefkeys::kTriviaCorrect, m_correctCount);
-    } else {
-        ++m_incorrectCount;
-        preferences.setInt(prefkeys::kTriviaIncorrect, m_incorrectCount);
+    const QString& key = right ? prefkeys::kTriviaCorrect : prefkeys::kTriviaIncorrect;
+    const qint64 count = right ? ++m_correctCount : ++m_incorrectCount;
+    try {
+        m_services.server.preferences->setInt(key, count);
+    } catch (const std::exception& error) {
+        // The screen keeps counting; the store is tried again with the next answer.
+        console::printLine(QStringLiteral("Error saving trivia stats: ") + errorText(error));
     }
 }
 

@@ -1,12 +1,9 @@
 // Two players of the daily challenge against one real sync server running in this process on a
 // free port of 127.0.0.1; the same server answers the free-play questions.
 
-#include "http_server.h"
-#include "sqlite_storage.h"
-#include "trivia_bank.h"
-
 #include "platform/http_client.h"
 #include "support/console_capture.h"
+#include "support/in_process_server.h"
 #include "support/memory_preferences.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
@@ -20,11 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
-
-namespace srv = jotvale::server;
 
 // Presses the completion notice's button and remembers its text.
 class PressingNotices final : public TriviaInteractions {
@@ -88,39 +82,19 @@ public:
 
 class TriviaServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        storage = std::make_unique<srv::SqliteStorage>(
-            serverFolder.filePath(QStringLiteral("server.db")).toStdString());
-        bank.emplace(srv::TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE));
-        srv::ServerSettings settings;
-        settings.passwordCost = srv::PasswordCost::minimum();
-        settings.log = [](const std::string&) {};
-        server = std::make_unique<srv::HttpServer>(*storage, *bank, settings);
-        const int port = server->bindAnyPort("127.0.0.1");
-        ASSERT_GT(port, 0);
-        serverThread = std::thread([this] { server->listen(); });
-        baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
     void TearDown() override {
-        // The clients first: their open keep-alive connections would hold the server's workers.
+        // The players first: their open keep-alive connections would hold the server's workers.
         players.clear();
-        if (server)
-            server->stop();
-        if (serverThread.joinable())
-            serverThread.join();
+        server.stop();
     }
 
     Player& join(const QString& name) {
-        players.push_back(std::make_unique<Player>(baseUrl, name));
+        players.push_back(std::make_unique<Player>(server.baseUrl(), name));
         return *players.back();
     }
 
-    TempDocumentsFolder serverFolder;
-    std::unique_ptr<srv::SqliteStorage> storage;
-    std::optional<srv::TriviaBank> bank;
-    std::unique_ptr<srv::HttpServer> server;
-    std::thread serverThread;
-    QString baseUrl;
+    InProcessServer server;
     ConsoleCapture console;
     std::vector<std::unique_ptr<Player>> players;
 };
