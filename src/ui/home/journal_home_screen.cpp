@@ -16,6 +16,7 @@
 #include "ui/home/home_title_bar.h"
 #include "ui/home/reminders_placeholder.h"
 #include "ui/navigator.h"
+#include "ui/trivia/daily_trivia_screen.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -177,6 +178,8 @@ void JournalHomeScreen::onCardAction(CardAction action, const HomeEntry& entry) 
 void JournalHomeScreen::onMenuItem(const QString& value) {
     if (value == QStringLiteral("logout")) {
         m_controller->_logout();
+    } else if (value == QStringLiteral("trivia")) {
+        openTrivia();
     } else if (value == QStringLiteral("about")) {
         const QString version = m_context.appInfo.versionText();
         QMessageBox::about(this, QStringLiteral("Jotvale"),
@@ -184,6 +187,15 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
     } else {
         showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
     }
+}
+
+void JournalHomeScreen::openTrivia() {
+    auto* trivia = new DailyTriviaScreen(
+        TriviaServices{m_context.journalService.server(), m_context.triviaServiceUrl},
+        m_context.navigator);
+    // The trivia screen hands nothing back.
+    (void)m_context.navigator.push(trivia);
+    trivia->open();
 }
 
 void JournalHomeScreen::redraw() {

@@ -2,6 +2,7 @@
 
 #include "home/home_entry.h"
 #include "home/home_interactions.h"
+#include "platform/build_config.h"
 #include "ui/home/entry_card_painter.h"
 
 #include <QWidget>
@@ -49,6 +50,8 @@ struct HomeScreenContext {
     // Handed on to the editor, which opens web addresses with it.
     UrlLauncher& urlLauncher;
     QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
+    // The public trivia-question service the trivia screen asks for free-play questions.
+    QString triviaServiceUrl = QString::fromUtf8(buildconfig::kTriviaBaseUrl);
 };
 
 // The main screen: title bar with search, the calendar, the list of entry cards (or a drill-down
@@ -96,6 +99,7 @@ private:
     void connectControls();
     void onCardAction(CardAction action, const HomeEntry& entry);
     void onMenuItem(const QString& value);
+    void openTrivia();
 
     HomeScreenContext m_context;
     HomeController* m_controller;

@@ -1,10 +1,6 @@
 // Two client databases, each with its own preferences and session token file, against one real
 // sync server running in this process on a free port of 127.0.0.1.
 
-#include "http_server.h"
-#include "sqlite_storage.h"
-#include "trivia_bank.h"
-
 #include "platform/app_info.h"
 #include "platform/clock.h"
 #include "platform/file_session_token_store.h"
@@ -13,6 +9,8 @@
 #include "store/schema.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
+#include "support/in_process_server.h"
+#include "support/memory_preferences.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
@@ -20,38 +18,10 @@
 #include "sync/accounts_registration.h"
 #include "sync/journal_service.h"
 
-#include <QMap>
-#include <QVariant>
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
-
-namespace srv = jotvale::server;
-
-// One device's preferences, in memory (the real store is one file per user account).
-class MemoryPreferences final : public PreferencesStore {
-public:
-    std::optional<qint64> getInt(const QString& key) const override {
-        if (!m_values.contains(key))
-            return std::nullopt;
-        return m_values.value(key).toLongLong();
-    }
-    std::optional<QString> getString(const QString& key) const override {
-        if (!m_values.contains(key))
-            return std::nullopt;
-        return m_values.value(key).toString();
-    }
-    void setInt(const QString& key, qint64 value) override { m_values.insert(key, value); }
-    void setString(const QString& key, const QString& value) override {
-        m_values.insert(key, value);
-    }
-    void remove(const QString& key) override { m_values.remove(key); }
-
-private:
-    QMap<QString, QVariant> m_values;
-};
 
 // The columns that sync carries for an entry; IS_PINNED, ISDIRTY and ISDELETED stay local.
 const QString kSyncedEntryColumns = QStringLiteral(
@@ -132,17 +102,8 @@ public:
 class TwoDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        storage = std::make_unique<srv::SqliteStorage>(
-            serverFolder.filePath(QStringLiteral("server.db")).toStdString());
-        bank.emplace(srv::TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE));
-        srv::ServerSettings settings;
-        settings.passwordCost = srv::PasswordCost::minimum();
-        settings.log = [](const std::string&) {};
-        server = std::make_unique<srv::HttpServer>(*storage, *bank, settings);
-        const int port = server->bindAnyPort("127.0.0.1");
-        ASSERT_GT(port, 0);
-        serverThread = std::thread([this] { server->listen(); });
-        baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        ASSERT_TRUE(server.start());
+        const QString& baseUrl = server.baseUrl();
         a = std::make_unique<Device>(baseUrl, QStringLiteral("Laptop A"));
         b = std::make_unique<Device>(baseUrl, QStringLiteral("Desktop B"));
     }
@@ -150,10 +111,7 @@ protected:
         // The clients first: their open keep-alive connections would hold the server's workers.
         a.reset();
         b.reset();
-        if (server)
-            server->stop();
-        if (serverThread.joinable())
-            serverThread.join();
+        server.stop();
     }
 
     // Ann registers on A and logs in on B.
@@ -162,12 +120,7 @@ protected:
         ASSERT_EQ(b->logIn(QStringLiteral("ann"), QStringLiteral("pw of ann")), QString());
     }
 
-    TempDocumentsFolder serverFolder;
-    std::unique_ptr<srv::SqliteStorage> storage;
-    std::optional<srv::TriviaBank> bank;
-    std::unique_ptr<srv::HttpServer> server;
-    std::thread serverThread;
-    QString baseUrl;
+    InProcessServer server;
     ConsoleCapture console;
     std::unique_ptr<Device> a;
     std::unique_ptr<Device> b;
@@ -250,7 +203,7 @@ TEST_F(TwoDeviceTest, editsOfTheSameEntryOnBothDevicesBothSurvive) {
 
 TEST_F(TwoDeviceTest, aSyncWithoutATokenOrWithAnotherUsersTokenIsRefusedAndKeepsItsRows) {
     signInBoth();
-    Device c(baseUrl, QStringLiteral("Tablet C"));
+    Device c(server.baseUrl(), QStringLiteral("Tablet C"));
     ASSERT_EQ(c.registerAs(QStringLiteral("cid"), QStringLiteral("pw of cid")), QString());
     const QString pending = b->write(QStringLiteral("Written on B"));
 

@@ -12,6 +12,7 @@
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
 #include "ui/placeholder_screen.h"
+#include "ui/trivia/daily_trivia_screen.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -339,6 +340,33 @@ TEST_F(HomeScreenTest, theMenuShowsTheVersion) {
         texts << action->text();
     EXPECT_EQ(texts, QStringList({"App Info (v1.4.2)", "Daily Trivia", "Wipe Data",
                                   "Factory Reset", "Log Out"}));
+}
+
+TEST_F(HomeScreenTest, dailyTriviaOpensTheTriviaScreenAndItsBackArrowReturns) {
+    openScreen();
+    QAction* trivia = nullptr;
+    for (QAction* action : screen->titleBar().moreMenu().actions())
+        if (action->text() == "Daily Trivia")
+            trivia = action;
+    ASSERT_NE(trivia, nullptr);
+
+    trivia->trigger();
+    auto* shown = qobject_cast<DailyTriviaScreen*>(navigator->top());
+    ASSERT_NE(shown, nullptr);
+    // It asks the sync server of the journal service for today's champion.
+    ASSERT_TRUE(waitUntil([this] {
+        for (const RecordedRequest& request : server.requests())
+            if (request.path == "/MobileSync.aspx/GETDAILYCHAMP")
+                return true;
+        return false;
+    }));
+    QToolButton* back = nullptr;
+    for (QToolButton* button : shown->findChildren<QToolButton*>())
+        if (button->accessibleName() == "Back")
+            back = button;
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(navigator->top(), screen);
 }
 
 // --- drill-down ---

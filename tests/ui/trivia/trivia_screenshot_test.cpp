@@ -1,0 +1,95 @@
+#include "ui/trivia/trivia_screen_fixture.h"
+
+#include "ui/theme.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+using namespace trivia_test;
+
+namespace {
+
+// Not a check: pictures of the trivia screen for people to look at. scripts/screenshot-trivia
+// runs it on a virtual display with JOTVALE_TRIVIA_SCREENSHOTS naming the folder; other runs
+// skip it.
+TEST_F(TriviaScreenTest, screenshotsInLightAndDarkTheme) {
+    const QString folder = qEnvironmentVariable("JOTVALE_TRIVIA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set JOTVALE_TRIVIA_SCREENSHOTS to a folder to take the pictures";
+    QDir().mkpath(folder);
+    preferences->setInt(prefkeys::kTriviaCorrect, 41);
+    preferences->setInt(prefkeys::kTriviaIncorrect, 13);
+    window.resize(560, 860);
+
+    const auto take = [&](const QString& name) {
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            theme::apply(mode);
+            window.setPalette(theme::paletteFor(mode));
+            QTest::qWait(300);
+            QPixmap shot = window.grab();
+            if (QWidget* dialog = openDialog()) {
+                // The dialog is a window of its own; it is drawn where it would float.
+                dialog->setPalette(theme::paletteFor(mode));
+                QTest::qWait(100);
+                const QPixmap box = dialog->grab();
+                QPainter painter(&shot);
+                painter.fillRect(shot.rect(), QColor(0, 0, 0, 90));
+                painter.drawPixmap((shot.width() - box.width()) / 2,
+                                   (shot.height() - box.height()) / 2, box);
+            }
+            const QString file =
+                name + (mode == ThemeMode::Light ? QStringLiteral("-light.png") : "-dark.png");
+            EXPECT_TRUE(shot.save(QDir(folder).filePath(file)));
+        }
+    };
+
+    openScreen(success({{"champName", "Ann"}, {"score", 28}, {"time", 143}}),
+               publicQuestion("Which planet has the shortest day in the solar system?",
+                              "Jupiter", "Science"));
+    take("trivia-free-play");
+    clickOption(true);
+    take("trivia-answered-right");
+
+    questionService.enqueueJson(QByteArray::fromStdString(
+        publicQuestion("In which year did the Berlin Wall fall?", "1989", "History").dump()));
+    click("Next Question");
+    waitUntil([this] { return !controller().isLoading(); });
+    clickOption(false);
+    take("trivia-answered-wrong");
+
+    server.enqueueJson(envelope(success({{"count", 30}})));
+    server.enqueueJson(envelope(success({{"data", challengeData()}})));
+    click("Start 30-Question Challenge");
+    waitUntil([this] { return controller().isChallengeMode(); });
+    for (int n = 1; n <= 11; ++n) {
+        clock->advance(3'100);
+        clickOption(n % 4 != 0);
+        click("Next Question");
+    }
+    take("trivia-challenge");
+
+    for (int n = 12; n <= 30; ++n) {
+        clock->advance(3'100);
+        clickOption(n % 4 != 0);
+        if (n < 30)
+            click("Next Question");
+    }
+    take("trivia-challenge-last");
+    server.enqueueJson(envelope(success()));
+    server.enqueueJson(envelope(success({{"champName", "Ann"}, {"score", 28}, {"time", 143}})));
+    click("Submit Score");
+    waitUntil([this] { return openDialog() != nullptr; });
+    take("trivia-complete-dialog");
+
+    questionService.enqueueJson(QByteArray::fromStdString(
+        publicQuestion("What is the chemical symbol for gold?", "Au", "Science").dump()));
+    for (QPushButton* button : openDialog()->findChildren<QPushButton*>())
+        if (button->text() == "Return to Arcade")
+            QTest::mouseClick(button, Qt::LeftButton);
+    waitUntil([this] { return !controller().isLoading() && openDialog() == nullptr; });
+    take("trivia-completed-today");
+}
+
+} // namespace
