@@ -173,7 +173,7 @@ struct HomeWorld {
         controller = std::make_unique<HomeController>(
             HomeServices{database.query(), database.database(), *journal, *notifications,
                          preferences, clipboard, clock, appInfo, QString::fromLatin1(kServerBase)},
-            interactions);
+            interactions, interactions);
     }
 
     TempSettingsScope settingsScope;

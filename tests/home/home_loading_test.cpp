@@ -270,7 +270,7 @@ TEST_F(HomeLoading, aClosedScreenChangesNothingAndADestroyedOneIsNeverTouched) {
     auto other = std::make_unique<HomeController>(
         HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
                      clipboard, *clock, appInfo, kServerBase},
-        interactions);
+        interactions, interactions);
     auto loading = other->_refreshDashboard();
     auto listing = other->_loadEntriesForDate(clock->now());
     other.reset();

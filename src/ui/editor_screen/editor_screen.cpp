@@ -3,9 +3,9 @@
 #include "content/entry_content.h"
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
+#include "ui/common/dialog_asker.h"
 #include "ui/desktop_url_launcher.h"
 #include "ui/editor/formatting_toolbar.h"
-#include "ui/editor_screen/insert_link_dialog.h"
 #include "ui/editor_screen/link_icon.h"
 #include "ui/navigator.h"
 #include "ui/system_clipboard.h"
@@ -42,10 +42,11 @@ EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServic
     , m_briefMessages(services.briefMessages)
     , m_ownUrlLauncher(services.urlLauncher ? nullptr : std::make_unique<DesktopUrlLauncher>())
     , m_ownClipboard(services.clipboard ? nullptr : std::make_unique<SystemClipboard>())
-    , m_ownLinkAsker(services.linkAsker ? nullptr : std::make_unique<DialogLinkAsker>(this))
+    , m_ownAsker(services.asker ? nullptr
+                                : std::make_unique<DialogAsker>(this, services.briefMessages))
     , m_urlLauncher(services.urlLauncher ? *services.urlLauncher : *m_ownUrlLauncher)
     , m_clipboard(services.clipboard ? *services.clipboard : *m_ownClipboard)
-    , m_linkAsker(services.linkAsker ? *services.linkAsker : *m_ownLinkAsker) {
+    , m_asker(services.asker ? *services.asker : *m_ownAsker) {
     setObjectName(QStringLiteral("EditorScreen"));
     setAccessibleName(title());
     connect(&m_navigator, &Navigator::screenClosed, this, [this](QWidget* screen) {

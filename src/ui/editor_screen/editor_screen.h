@@ -13,13 +13,13 @@ class Clipboard;
 class CQuery;
 class FormattingToolbar;
 class JournalService;
-class LinkAsker;
 class Navigator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class ScreenAsker;
 class UrlLauncher;
 
 // What the opener hands the editor; fixed while it is open.
@@ -32,7 +32,7 @@ struct EditorScreenParameters {
 };
 
 // The services the editor works with. The three platform pieces may be left out; the screen then
-// uses the desktop's own (URL handler, clipboard, Insert Link dialog).
+// uses the desktop's own (URL handler, clipboard, dialogs).
 struct EditorScreenServices {
     JournalService& journalService;
     CQuery& cQ;
@@ -40,7 +40,7 @@ struct EditorScreenServices {
     BriefMessages& briefMessages;
     UrlLauncher* urlLauncher = nullptr;
     Clipboard* clipboard = nullptr;
-    LinkAsker* linkAsker = nullptr;
+    ScreenAsker* asker = nullptr;
 };
 
 // The full-window editor of one journal note or task. The opener pushes it on the navigator and
@@ -107,10 +107,10 @@ private:
     BriefMessages& m_briefMessages;
     std::unique_ptr<UrlLauncher> m_ownUrlLauncher;
     std::unique_ptr<Clipboard> m_ownClipboard;
-    std::unique_ptr<LinkAsker> m_ownLinkAsker;
+    std::unique_ptr<ScreenAsker> m_ownAsker;
     UrlLauncher& m_urlLauncher;
     Clipboard& m_clipboard;
-    LinkAsker& m_linkAsker;
+    ScreenAsker& m_asker;
 
     bool m_saving = false;
     bool m_closed = false;

@@ -6,9 +6,9 @@
 #include "platform/preferences_store.h"
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
+#include "ui/common/dialog_asker.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/home/breadcrumb_header.h"
-#include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/home/home_bottom_bar.h"
@@ -43,18 +43,6 @@ HomeServices homeServicesFrom(const HomeScreenContext& context, Clipboard& clipb
                         server.serverBaseUrl};
 }
 
-BriefTone toneOf(BriefKind kind) {
-    switch (kind) {
-    case BriefKind::Error:
-        return BriefTone::Error;
-    case BriefKind::Success:
-        return BriefTone::Success;
-    case BriefKind::Plain:
-        break;
-    }
-    return BriefTone::Plain;
-}
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -75,7 +63,9 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
         m_ownClipboard = std::make_unique<SystemClipboard>();
         clipboard = m_ownClipboard.get();
     }
-    m_controller = new HomeController(homeServicesFrom(m_context, *clipboard), *this, this);
+    m_asker = std::make_unique<DialogAsker>(this, m_context.briefMessages);
+    m_controller =
+        new HomeController(homeServicesFrom(m_context, *clipboard), *m_asker, *this, this);
     const Clock& clock = *m_context.journalService.server().clock;
 
     m_titleBar = new HomeTitleBar(this);
@@ -136,7 +126,8 @@ void JournalHomeScreen::connectControls() {
     connect(m_titleBar, &HomeTitleBar::syncPressed, c, [c] { c->_manualSync(); });
     connect(m_titleBar, &HomeTitleBar::menuItemChosen, this, &JournalHomeScreen::onMenuItem);
     const auto notYet = [this] {
-        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
+                          2000);
     };
     connect(m_titleBar, &HomeTitleBar::notebooksPressed, this, notYet);
     connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, this, notYet);
@@ -194,7 +185,8 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
         QMessageBox::about(this, QStringLiteral("Jotvale"),
                            QStringLiteral("Jotvale\nv%1").arg(version));
     } else {
-        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
+                          2000);
     }
 }
 
@@ -233,10 +225,6 @@ QWidget* JournalHomeScreen::bodyShown() const {
     return m_body->currentWidget();
 }
 
-QCoro::Task<std::optional<int>> JournalHomeScreen::askChoice(ChoiceQuestion question) {
-    return askWithChoiceDialog(this, std::move(question));
-}
-
 QCoro::Task<QVariant> JournalHomeScreen::openEditor(EditorRequest request) {
     EditorScreenParameters parameters{request.entryId, request.content, request.date,
                                       request.entryType, request.assignedTo};
@@ -257,14 +245,6 @@ QCoro::Task<QVariant> JournalHomeScreen::openReminders(std::optional<QString> en
 void JournalHomeScreen::showLogin() {
     if (m_context.makeLoginScreen)
         m_context.navigator.replaceAll(m_context.makeLoginScreen());
-}
-
-void JournalHomeScreen::showBrief(const QString& text, BriefKind kind, int durationMs) {
-    m_context.briefMessages.showMessage(text, toneOf(kind), durationMs);
-}
-
-void JournalHomeScreen::clearBriefs() {
-    m_context.briefMessages.hide();
 }
 
 bool JournalHomeScreen::handleBack() {

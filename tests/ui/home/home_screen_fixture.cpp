@@ -2,7 +2,7 @@
 
 #include "store/schema.h"
 #include "support/run_task.h"
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/placeholder_screen.h"
 
@@ -75,11 +75,11 @@ JournalHomeScreen& HomeScreenTest::openScreen() {
 }
 
 void HomeScreenTest::settle() {
-    // The opening runs several loads one after another; wait until the last has landed.
-    for (int round = 0; round < 3; ++round) {
-        EXPECT_TRUE(waitUntil([this] { return !screen->controller().isLoading(); }));
-        QTest::qWait(30);
-    }
+    // The opening runs several loads one after another; wait until the last has landed and been
+    // drawn.
+    testsupport::runTask(screen->controller().tasks().idle());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen->controller().isLoading());
 }
 
 void HomeScreenTest::clickCard(int row, CardAction action) {
