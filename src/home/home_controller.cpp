@@ -339,6 +339,7 @@ QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
         co_return;
     m_entries = std::move(*entries);
     m_isLoading = false;
+    emit entriesReplaced();
     emit changed();
 }
 

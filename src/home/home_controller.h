@@ -146,6 +146,9 @@ public:
 
 signals:
     void changed();
+    // The entry list was replaced by a load (a day, a filter, a search or a drill-down level);
+    // comes before the changed() of that load. A list view resets its model on this only.
+    void entriesReplaced();
     // The search field must show this text (set by a notebook query or cleared by closing).
     void searchFieldTextRequested(const QString& text);
 

@@ -16,6 +16,7 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
     if (links.ids.isEmpty()) {
         m_entries.clear();
         m_isLoading = false;
+        emit entriesReplaced();
         emit changed();
         co_return;
     }
@@ -45,6 +46,7 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
     }
     m_entries = std::move(children);
     m_isLoading = false;
+    emit entriesReplaced();
     emit changed();
 }
 

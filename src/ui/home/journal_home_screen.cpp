@@ -111,6 +111,8 @@ void JournalHomeScreen::open() {
 
 void JournalHomeScreen::connectControls() {
     HomeController* c = m_controller;
+    connect(c, &HomeController::entriesReplaced, this,
+            [this, c] { m_list->entryModel().setEntries(c->entries()); });
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
     connect(c, &HomeController::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
@@ -207,12 +209,9 @@ void JournalHomeScreen::redraw() {
         m_body->setCurrentIndex(0);
         return;
     }
-    // The model shares the entries' storage; a new load brings a new list.
-    if (c.entries().constData() != m_list->entryModel().entriesData() ||
-        c.entries().size() != m_list->entryModel().rowCount())
-        m_list->entryModel().setEntries(c.entries());
-    else
-        m_list->viewport()->update();
+    // A new list reaches the model through entriesReplaced; other changes (a pin, a flag) only
+    // repaint the cards.
+    m_list->viewport()->update();
     if (c.entries().isEmpty()) {
         m_emptyState->showFor(c.isSearching());
         m_body->setCurrentWidget(m_emptyState);

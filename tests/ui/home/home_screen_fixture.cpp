@@ -67,6 +67,8 @@ JournalHomeScreen& HomeScreenTest::openScreen() {
                                     [] { return new PlaceholderScreen("LoginScreen"); },
                                     &clipboard});
     screen->controller().setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    modelTester = std::make_unique<QAbstractItemModelTester>(
+        &screen->listView().entryModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     navigator->replaceAll(screen);
     window.show();
     screen->open();

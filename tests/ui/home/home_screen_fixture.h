@@ -19,6 +19,7 @@
 #include "ui/home/journal_home_screen.h"
 #include "ui/navigator.h"
 
+#include <QAbstractItemModelTester>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,8 @@ protected:
     Navigator* navigator = nullptr;
     BriefMessages* brief = nullptr;
     JournalHomeScreen* screen = nullptr;
+    // Checks the list model's signals and answers on every change; a broken rule aborts the test.
+    std::unique_ptr<QAbstractItemModelTester> modelTester;
 };
 
 inline void PrintTo(const QString& text, std::ostream* out) {
