@@ -3,6 +3,7 @@
 #include "store/schema.h"
 #include "support/run_task.h"
 #include "ui/common/choice_dialog.h"
+#include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/placeholder_screen.h"
 
@@ -78,10 +79,13 @@ JournalHomeScreen& HomeScreenTest::openScreen() {
 
 void HomeScreenTest::settle() {
     // The opening runs several loads one after another; wait until the last has landed and been
-    // drawn.
-    testsupport::runTask(screen->controller().tasks().idle());
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(screen->controller().isLoading());
+    // drawn. A control's command (a day picked, a button) is not in the controller's task set,
+    // so its load is waited for by the loading flag.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(waitUntil([this] { return !screen->controller().isLoading(); }));
+        testsupport::runTask(screen->controller().tasks().idle());
+        QCoreApplication::processEvents();
+    }
 }
 
 void HomeScreenTest::clickCard(int row, CardAction action) {
