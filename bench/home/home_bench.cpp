@@ -162,7 +162,7 @@ struct HomeWorld {
             HomeServices{graph.database.query(), graph.database.database(), *graph.journal,
                          *graph.notifications, *graph.platform.preferences, *graph.clipboard,
                          *graph.clock, *graph.appInfo, QString::fromLatin1(kServerBase)},
-            interactions);
+            interactions, interactions);
     }
 
     TempSettingsScope settingsScope;

@@ -15,11 +15,6 @@
 // How the home calendar draws one day, as data: the widget paints what this says.
 namespace homecalendar {
 
-inline constexpr int kCornerRadius = 8;
-inline constexpr int kCellMargin = 4;
-inline constexpr int kTodayBorderWidth = 2;
-inline constexpr int kMarkerDotSize = 5;
-
 // The dots of the marker row, in this order when several apply.
 inline const QColor kJournalDot = QColor(0x4C, 0xAF, 0x50);  // green
 inline const QColor kTaskDot = QColor(0xFF, 0x98, 0x00);     // orange
@@ -27,7 +22,7 @@ inline const QColor kReminderDot = QColor(0x9C, 0x27, 0xB0); // purple
 
 struct CalendarCellLook {
     std::optional<QColor> background; // none: the cell is not filled
-    std::optional<QColor> border;     // none: no outline; else kTodayBorderWidth wide
+    std::optional<QColor> border;     // none: no outline
     bool bold = false;
     bool textWhite = false; // otherwise the theme's text colour
     QList<QColor> markers;  // the marker row; empty: no row at all

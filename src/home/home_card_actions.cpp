@@ -1,9 +1,9 @@
 // The actions of an entry card: open, pin, cluttered flag, copy link, and hide or complete.
 #include "content/link_address.h"
-#include "home/detached_task.h"
 #include "home/entry_card_rules.h"
 #include "home/home_controller.h"
 #include "home/home_interactions.h"
+#include "kit/screen_asker.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "reminders/notification_ids.h"
@@ -13,6 +13,8 @@
 #include "store/encodings.h"
 #include "store/recurrence_rule.h"
 #include "sync/journal_service.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -57,15 +59,15 @@ QString errorText(const std::exception& error) {
 } // namespace
 
 void HomeController::refreshAndSyncInBackground() {
-    startDetached(_refreshDashboard());
-    startDetached(_silentSync());
+    m_tasks.start(_refreshDashboard());
+    m_tasks.start(_silentSync());
 }
 
 QCoro::Task<> HomeController::openEntry(HomeEntry entry) {
     const Guard self(this);
     if (entry.content.contains(QLatin1String("[Alarm:"))) {
         // Editing would leave the alarm of the old text armed.
-        auto asking = m_interactions.askChoice(alarmQuestion());
+        auto asking = m_asker.askChoice(alarmQuestion());
         const std::optional<int> answer = co_await asking;
         if (alive(self) && answer == 1)
             co_await _attemptHideEntry(entry);
@@ -113,15 +115,15 @@ QCoro::Task<> HomeController::updateFromCard(QString sql, QString value, QString
 
 QCoro::Task<> HomeController::copyLink(HomeEntry entry) {
     if (!cardrules::hasValidId(entry)) {
-        if (!m_closed)
-            m_interactions.showBrief(QStringLiteral("Cannot link to an unsaved entry."),
-                                     BriefKind::Plain, 4000);
+        if (!m_tasks.isClosed())
+            m_asker.showBrief(QStringLiteral("Cannot link to an unsaved entry."),
+                                     BriefTone::Plain, 4000);
         co_return;
     }
     m_services.clipboard.setPlainText(
         links::entryLink(m_services.serverBaseUrl, entry.id.trimmed()));
-    if (!m_closed)
-        m_interactions.showBrief(QStringLiteral("Link copied to clipboard!"), BriefKind::Plain,
+    if (!m_tasks.isClosed())
+        m_asker.showBrief(QStringLiteral("Link copied to clipboard!"), BriefTone::Plain,
                                  4000);
 }
 
@@ -132,6 +134,17 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
     const HomeServices services = m_services;
     const QString id = entry.id.trimmed();
     const bool validId = cardrules::hasValidId(entry);
+
+    // One hide at a time per entry: a second click on the bin while the first is still asking or
+    // writing would otherwise open a second dialog and make a second next occurrence.
+    const QString hideKey = validId ? id : QStringLiteral("content:") + entry.content;
+    if (m_hidesInFlight.contains(hideKey))
+        co_return;
+    m_hidesInFlight.insert(hideKey);
+    const auto release = qScopeGuard([self, hideKey] {
+        if (self)
+            self->m_hidesInFlight.remove(hideKey);
+    });
 
     QString rule = QStringLiteral("NONE");
     if (validId) {
@@ -150,7 +163,7 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
     }
     const bool repeating = encodings::isRepeatingRule(rule);
 
-    auto asking = m_interactions.askChoice(hideQuestion(repeating));
+    auto asking = m_asker.askChoice(hideQuestion(repeating));
     const std::optional<int> answer = co_await asking;
     if (!answer || *answer == 0)
         co_return;
@@ -201,7 +214,7 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
         }
     } catch (const std::exception& error) {
         if (alive(self))
-            m_interactions.showBrief(QStringLiteral("Error: ") + errorText(error), BriefKind::Error,
+            m_asker.showBrief(QStringLiteral("Error: ") + errorText(error), BriefTone::Error,
                                      4000);
         co_return;
     }

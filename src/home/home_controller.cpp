@@ -1,8 +1,8 @@
 #include "home/home_controller.h"
 
 #include "content/link_address.h"
-#include "home/detached_task.h"
 #include "home/home_interactions.h"
+#include "kit/screen_asker.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -102,10 +102,11 @@ bool isTrue(const QVariant& result) {
 
 } // namespace
 
-HomeController::HomeController(HomeServices services, HomeInteractions& interactions,
-                               QObject* parent)
+HomeController::HomeController(HomeServices services, ScreenAsker& asker,
+                               HomeInteractions& interactions, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_asker(asker)
     , m_interactions(interactions)
     , m_focusedDay(m_services.clock.now()) {}
 
@@ -114,7 +115,7 @@ HomeController::~HomeController() {
 }
 
 void HomeController::close() {
-    m_closed = true;
+    m_tasks.close();
     disconnect(m_tapConnection);
 }
 
@@ -137,17 +138,17 @@ void HomeController::open(std::optional<QString> launchEntryId, bool launchedByN
     // Lifecycle events belong to the widget, which calls _handleAppResume on return to the
     // foreground. The desktop has no application badge, so there is none to reset.
     _loadAppVersion();
-    startDetached(_silentSync());
+    m_tasks.start(_silentSync());
     m_filters.selectedDay.reset();
     emit changed();
-    startDetached(_initializeAndLoad());
+    m_tasks.start(_initializeAndLoad());
     m_tapConnection =
         connect(&m_services.notificationService, &NotificationService::onNotificationTap, this,
                 [this](const QString& entryId) {
-                    if (!m_closed)
-                        startDetached(_handleNotificationPayload(entryId, true, false));
+                    if (!m_tasks.isClosed())
+                        m_tasks.start(_handleNotificationPayload(entryId, true, false));
                 });
-    startDetached(launchAfterFirstFrame(std::move(launchEntryId), launchedByNotification));
+    m_tasks.start(launchAfterFirstFrame(std::move(launchEntryId), launchedByNotification));
 }
 
 QCoro::Task<> HomeController::launchAfterFirstFrame(std::optional<QString> entryId,
@@ -177,13 +178,13 @@ QCoro::Task<> HomeController::_initializeAndLoad() {
                            errorText(error));
     }
     if (alive(self))
-        startDetached(_refreshDashboard());
+        m_tasks.start(_refreshDashboard());
 }
 
 QCoro::Task<> HomeController::_handleAppResume() {
     // No application badge to reset on this desktop.
-    startDetached(_initializeAndLoad());
-    startDetached(_silentSync());
+    m_tasks.start(_initializeAndLoad());
+    m_tasks.start(_silentSync());
     co_return;
 }
 
@@ -192,13 +193,13 @@ QCoro::Task<> HomeController::_silentSync() {
     auto sync = m_services.journalService.syncWithServer();
     const bool synced = co_await sync;
     if (alive(self) && synced)
-        startDetached(_refreshDashboard());
+        m_tasks.start(_refreshDashboard());
 }
 
 QCoro::Task<> HomeController::_manualSync() {
     const Guard self(this);
-    m_interactions.clearBriefs();
-    m_interactions.showBrief(QStringLiteral("Syncing..."), BriefKind::Plain, 2000);
+    m_asker.clearBriefs();
+    m_asker.showBrief(QStringLiteral("Syncing..."), BriefTone::Plain, 2000);
     bool synced = false;
     try {
         auto sync = m_services.journalService.syncWithServer();
@@ -209,21 +210,21 @@ QCoro::Task<> HomeController::_manualSync() {
         }
     } catch (const std::exception& error) {
         if (alive(self)) {
-            m_interactions.clearBriefs();
-            m_interactions.showBrief(QStringLiteral("Error during sync: ") + errorText(error),
-                                     BriefKind::Error, 4000);
+            m_asker.clearBriefs();
+            m_asker.showBrief(QStringLiteral("Error during sync: ") + errorText(error),
+                                     BriefTone::Error, 4000);
         }
         co_return;
     }
     if (!alive(self))
         co_return;
-    m_interactions.clearBriefs();
+    m_asker.clearBriefs();
     if (synced) {
-        startDetached(_refreshDashboard());
-        m_interactions.showBrief(QStringLiteral("Sync Complete!"), BriefKind::Success, 2000);
+        m_tasks.start(_refreshDashboard());
+        m_asker.showBrief(QStringLiteral("Sync Complete!"), BriefTone::Success, 2000);
     } else {
-        m_interactions.showBrief(QStringLiteral("Sync Failed. Check connection.."),
-                                 BriefKind::Error, 4000);
+        m_asker.showBrief(QStringLiteral("Sync Failed. Check connection.."),
+                                 BriefTone::Error, 4000);
     }
 }
 
@@ -236,7 +237,7 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
         m_filters.selectedDay.reset();
         m_filters.typeFilter = TypeFilter::All;
         emit changed();
-        startDetached(_refreshDashboard());
+        m_tasks.start(_refreshDashboard());
         co_return;
     }
     if (hasId) {
@@ -290,7 +291,7 @@ QCoro::Task<> HomeController::_logout() {
     question.text = QStringLiteral("Are you sure you want to log out of your session?");
     question.buttons = {{QStringLiteral("Cancel"), 0, ChoiceButton::Role::Plain},
                         {QStringLiteral("Log Out"), 1, ChoiceButton::Role::Destructive}};
-    auto asking = m_interactions.askChoice(question);
+    auto asking = m_asker.askChoice(question);
     const std::optional<int> answer = co_await asking;
     if (!self || answer != 1)
         co_return;
@@ -311,7 +312,7 @@ QCoro::Task<> HomeController::_logout() {
 // --- loads ---
 
 QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
-    if (m_closed)
+    if (m_tasks.isClosed())
         co_return;
     const Guard self(this);
     m_isLoading = true;
@@ -340,6 +341,7 @@ QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
         co_return;
     m_entries = std::move(*entries);
     m_isLoading = false;
+    emit entriesReplaced();
     emit changed();
 }
 
@@ -389,7 +391,7 @@ QCoro::Task<> HomeController::_checkOverdueStatus() {
 }
 
 QCoro::Task<> HomeController::_loadActivePrompts() {
-    if (m_closed)
+    if (m_tasks.isClosed())
         co_return;
     const Guard self(this);
     NotificationService* notifications = &m_services.notificationService;
@@ -404,7 +406,7 @@ QCoro::Task<> HomeController::_loadActivePrompts() {
             ReminderRecord reminder = homeReminderFromRow(row);
             // Armed again on every refresh; the service replaces an alarm of the same id.
             if (reminder.isActive)
-                startDetached(rearmReminder(notifications, reminder));
+                m_tasks.start(rearmReminder(notifications, reminder));
             reminders.append(std::move(reminder));
         }
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include "home/home_entry.h"
 #include "home/home_filters.h"
+#include "kit/task_set.h"
 #include "reminders/reminder_record.h"
 
 #include <QCoroTask>
@@ -27,6 +28,7 @@ class HomeInteractions;
 class JournalService;
 class NotificationService;
 class PreferencesStore;
+class ScreenAsker;
 
 // What the home screen's logic works with; all outlive the controller.
 struct HomeServices {
@@ -55,7 +57,7 @@ struct HomeTimings {
 class HomeController : public QObject {
     Q_OBJECT
 public:
-    HomeController(HomeServices services, HomeInteractions& interactions,
+    HomeController(HomeServices services, ScreenAsker& asker, HomeInteractions& interactions,
                    QObject* parent = nullptr);
     ~HomeController() override;
 
@@ -75,7 +77,8 @@ public:
     bool hasOverdueTasks() const { return m_hasOverdueTasks; }
     const QString& appVersionLabel() const { return m_appVersionLabel; }
     const HomeFilters& filters() const { return m_filters; }
-    bool isOpen() const { return !m_closed; }
+    // The background work of this screen; tests await its idle().
+    TaskSet& tasks() { return m_tasks; }
 
     // Marks the screen closed: every running operation stops at its next step, and notification
     // taps are no longer heard.
@@ -143,13 +146,16 @@ public:
 
 signals:
     void changed();
+    // The entry list was replaced by a load (a day, a filter, a search or a drill-down level);
+    // comes before the changed() of that load. A list view resets its model on this only.
+    void entriesReplaced();
     // The search field must show this text (set by a notebook query or cleared by closing).
     void searchFieldTextRequested(const QString& text);
 
 private:
     using Guard = QPointer<HomeController>;
     // The controller still exists and its screen still shows.
-    static bool alive(const Guard& self) { return self && !self->m_closed; }
+    static bool alive(const Guard& self) { return self && !self->m_tasks.isClosed(); }
 
     QString entryLinkPrefix() const;
     // `day` on the local wall clock (the clock's zone).
@@ -166,11 +172,12 @@ private:
     QCoro::Task<> launchAfterFirstFrame(std::optional<QString> entryId, bool fromNotification);
 
     HomeServices m_services;
+    ScreenAsker& m_asker;
     HomeInteractions& m_interactions;
     HomeTimings m_timings;
     QMetaObject::Connection m_tapConnection;
+    TaskSet m_tasks;
 
-    bool m_closed = false;
     bool m_isLoading = true;
     QList<HomeEntry> m_entries;
     QList<HomeEntry> m_breadcrumbTrail;
@@ -180,4 +187,5 @@ private:
     HomeFilters m_filters;
     bool m_hasOverdueTasks = false;
     QString m_appVersionLabel;
+    QSet<QString> m_hidesInFlight; // entries whose hide is asking or writing
 };

@@ -1,12 +1,11 @@
 // The drill-down through linked entries: an anchor's children, and the way back up the trail.
 #include "home/child_links.h"
-#include "home/detached_task.h"
 #include "home/home_controller.h"
 #include "platform/console.h"
 #include "store/c_query.h"
 
 QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
-    if (m_closed)
+    if (m_tasks.isClosed())
         co_return;
     const Guard self(this);
     m_isLoading = true;
@@ -17,6 +16,7 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
     if (links.ids.isEmpty()) {
         m_entries.clear();
         m_isLoading = false;
+        emit entriesReplaced();
         emit changed();
         co_return;
     }
@@ -46,6 +46,7 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
     }
     m_entries = std::move(children);
     m_isLoading = false;
+    emit entriesReplaced();
     emit changed();
 }
 
@@ -66,6 +67,6 @@ QCoro::Task<> HomeController::_jumpToBreadcrumb(int index) {
 bool HomeController::goBackOneLevel() {
     if (m_breadcrumbTrail.isEmpty())
         return false;
-    startDetached(_jumpToBreadcrumb(static_cast<int>(m_breadcrumbTrail.size()) - 2));
+    m_tasks.start(_jumpToBreadcrumb(static_cast<int>(m_breadcrumbTrail.size()) - 2));
     return true;
 }

@@ -38,8 +38,4 @@ public:
 
     // The notification centre: closes every notification this program showed that is still open.
     virtual QCoro::Task<> closeAll() { co_return; }
-    // Clears the application badge; desktops without badges do nothing.
-    virtual QCoro::Task<> resetBadge() { co_return; }
-    // The payload of the notification whose click started the program, if the desktop can tell.
-    virtual std::optional<QString> launchPayload() const { return std::nullopt; }
 };

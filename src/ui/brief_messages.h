@@ -1,15 +1,15 @@
 #pragma once
 
+#include "kit/screen_asker.h"
+
 #include <QLabel>
 #include <QTimer>
-
-enum class BriefTone { Plain, Error, Success };
 
 // A one-line notice at the bottom of the window; a new one replaces the one showing.
 class BriefMessages : public QLabel {
     Q_OBJECT
 public:
-    static constexpr int kDefaultDurationMs = 4000;
+    static constexpr int kDefaultDurationMs = ScreenAsker::kBriefDurationMs;
 
     explicit BriefMessages(QWidget* window);
 

@@ -68,14 +68,14 @@ TEST_F(HomeCardActions, copyLinkPutsTheEntryLinkOnTheClipboardUnlessTheIdIsMissi
     EXPECT_EQ(clipboard.text, "before");
     EXPECT_EQ(
         interactions.briefs.last(),
-        ScriptedInteractions::Brief({"Cannot link to an unsaved entry.", BriefKind::Plain, 4000}));
+        ScriptedInteractions::Brief({"Cannot link to an unsaved entry.", BriefTone::Plain, 4000}));
 
     HomeEntry saved;
     saved.id = " 1741600000000000 ";
     run(home().copyLink(saved));
     EXPECT_EQ(clipboard.text, "https://sync.example.test/entry/1741600000000000");
     EXPECT_EQ(interactions.briefs.last(),
-              ScriptedInteractions::Brief({"Link copied to clipboard!", BriefKind::Plain, 4000}));
+              ScriptedInteractions::Brief({"Link copied to clipboard!", BriefTone::Plain, 4000}));
 }
 
 TEST_F(HomeCardActions, deletingANoteAsksAndHidesItThroughTheJournalService) {
@@ -168,6 +168,25 @@ TEST_F(HomeRepeatingTask, hideThisOnlyMakesTheNextOccurrenceAndHidesThisOne) {
     EXPECT_EQ(notifications->pendingIds(), QList<qint64>({reminders::notificationIdHash(next[0])}));
 }
 
+TEST_F(HomeRepeatingTask, aSecondClickWhileTheFirstHideRunsAsksNothingAndMakesNoSecondRow) {
+    interactions.answers = {2, 2};
+    const HomeEntry task = entryOf("t1");
+    // The second click lands while the first is still waiting for the database.
+    auto first = home()._attemptHideEntry(task);
+    auto second = home()._attemptHideEntry(task);
+    run(std::move(first));
+    run(std::move(second));
+    settle();
+    EXPECT_EQ(interactions.questions.size(), 1);
+    EXPECT_EQ(otherRows().size(), 1);
+    EXPECT_EQ(stored("t1", "ISHIDDEN"), "1");
+
+    // Once the first has finished, the bin asks again.
+    interactions.answers = {0};
+    run(home()._attemptHideEntry(entryOf("t1")));
+    EXPECT_EQ(interactions.questions.size(), 2);
+}
+
 TEST_F(HomeRepeatingTask, stopRepeatingHidesAndClearsTheRuleWithoutANewRow) {
     answerWith("Stop Repeating");
     EXPECT_TRUE(otherRows().isEmpty());
@@ -183,7 +202,7 @@ TEST_F(HomeRepeatingTask, aFailedHideShowsTheErrorAndStartsNothing) {
     const int before = changes;
     answerWith("Hide This Only");
     EXPECT_EQ(interactions.briefs.last(),
-              ScriptedInteractions::Brief({"Error: refused", BriefKind::Error, 4000}));
+              ScriptedInteractions::Brief({"Error: refused", BriefTone::Error, 4000}));
     // What was done before the failure stays done.
     EXPECT_EQ(otherRows().size(), 1);
     EXPECT_EQ(stored("t1", "ISHIDDEN"), "0");

@@ -1,7 +1,6 @@
 #include "home_fixture.h"
 
 
-#include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
 HomeTest::HomeTest()
@@ -11,7 +10,7 @@ HomeTest::HomeTest()
     controller = std::make_unique<HomeController>(
         HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
                      clipboard, *clock, appInfo, kServerBase},
-        interactions);
+        interactions, interactions);
     controller->setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     QObject::connect(controller.get(), &HomeController::changed, [this] { ++changes; });
 }
@@ -90,28 +89,7 @@ QStringList HomeTest::listedIds() const {
 }
 
 void HomeTest::settle() {
-    // Background work moves by database jobs and event-loop turns. An empty job drains the
-    // database queue (jobs run in the order sent); the state is settled once a few rounds of that
-    // and some time have passed without a change.
-    constexpr qint64 kQuietMs = 60;
-    constexpr int kQuietRounds = 3;
-    QElapsedTimer total;
-    total.start();
-    QElapsedTimer sinceChange;
-    sinceChange.start();
-    int seen = changes;
-    int quietRounds = 0;
-    while (total.elapsed() < 10000) {
-        testsupport::runTask(database.database().run([](SqliteConnection&) { return 0; }));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (changes != seen) {
-            seen = changes;
-            quietRounds = 0;
-            sinceChange.restart();
-        } else if (++quietRounds >= kQuietRounds && sinceChange.elapsed() >= kQuietMs) {
-            return;
-        }
-    }
+    testsupport::runTask(controller->tasks().idle());
 }
 
 void HomeTest::expectSuccessfulSync() {

@@ -6,6 +6,7 @@
 #include "support/console_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
+#include "support/scripted_asker.h"
 #include "support/service_graph.h"
 #include "support/temp_folders.h"
 #include "sync/memory_session_token_store.h"
@@ -25,31 +26,17 @@ inline QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) 
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone("Europe/Berlin"));
 }
 
-// Answers the screen's questions from scripts and records everything the logic asked for. A
-// question without a scripted answer is closed without one; an editor or reminders screen without
-// a scripted result closes with an invalid QVariant.
-class ScriptedInteractions final : public HomeInteractions {
+// Answers the screen's questions and opens its other screens from scripts, recording everything
+// the logic asked for. An editor or reminders screen without a scripted result closes with an
+// invalid QVariant.
+class ScriptedInteractions final : public ScriptedAsker, public HomeInteractions {
 public:
-    struct Brief {
-        QString text;
-        BriefKind kind;
-        int durationMs;
-        bool operator==(const Brief&) const = default;
-    };
     struct RemindersOpening {
         std::optional<QString> entryId;
         std::optional<QDate> selectedDay;
         bool animated;
     };
 
-    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override {
-        questions.append(question);
-        if (answers.empty())
-            co_return std::nullopt;
-        const std::optional<int> answer = answers.front();
-        answers.pop_front();
-        co_return answer;
-    }
     QCoro::Task<QVariant> openEditor(EditorRequest request) override {
         editorRequests.append(request);
         co_return next(editorResults);
@@ -60,21 +47,12 @@ public:
         co_return next(remindersResults);
     }
     void showLogin() override { ++loginShown; }
-    void showBrief(const QString& text, BriefKind kind, int durationMs) override {
-        briefs.append({text, kind, durationMs});
-        events.append(QStringLiteral("show ") + text);
-    }
-    void clearBriefs() override { events.append(QStringLiteral("clear")); }
 
-    std::deque<std::optional<int>> answers;
     std::deque<QVariant> editorResults;
     std::deque<QVariant> remindersResults;
 
-    QList<ChoiceQuestion> questions;
     QList<EditorRequest> editorRequests;
     QList<RemindersOpening> remindersOpenings;
-    QList<Brief> briefs;
-    QStringList events; // "clear" and "show <text>", in order
     int loginShown = 0;
 
 private:
@@ -138,7 +116,7 @@ protected:
     HomeEntry entryOf(const QString& id);
     // The ids of the listed entries, in list order.
     QStringList listedIds() const;
-    // Lets background work (refreshes, syncs) run until the state has been quiet for a moment.
+    // Waits until the controller's background work (refreshes, syncs) has ended.
     void settle();
     // Logs a user in and queues one successful, empty sync reply.
     void expectSuccessfulSync();

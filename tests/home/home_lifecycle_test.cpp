@@ -99,10 +99,10 @@ TEST_F(HomeLifecycle, failedManualSyncSaysSoAndDoesNotRefresh) {
     EXPECT_EQ(interactions.events, QStringList({"clear", "show Syncing...", "clear",
                                                 "show Sync Failed. Check connection.."}));
     EXPECT_EQ(interactions.briefs.first(),
-              ScriptedInteractions::Brief({"Syncing...", BriefKind::Plain, 2000}));
+              ScriptedInteractions::Brief({"Syncing...", BriefTone::Plain, 2000}));
     EXPECT_EQ(
         interactions.briefs.last(),
-        ScriptedInteractions::Brief({"Sync Failed. Check connection..", BriefKind::Error, 4000}));
+        ScriptedInteractions::Brief({"Sync Failed. Check connection..", BriefTone::Error, 4000}));
     EXPECT_FALSE(listedIds().contains("late"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(HomeLifecycle, successfulManualSyncRefreshesAndSaysSo) {
     settle();
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(interactions.briefs.last(),
-              ScriptedInteractions::Brief({"Sync Complete!", BriefKind::Success, 2000}));
+              ScriptedInteractions::Brief({"Sync Complete!", BriefTone::Success, 2000}));
     EXPECT_TRUE(listedIds().contains("late"));
 }
 
@@ -162,14 +162,13 @@ TEST_F(HomeLifecycle, warmUpFailureIsANoticeAndTheLoadsReportTheirOwnErrors) {
     ASSERT_TRUE(QDir().mkpath(broken.databasePath())); // a folder where the file should be
     HomeController other({broken.query(), broken.database(), *journal, *notifications, *preferences,
                           clipboard, *clock, appInfo, kServerBase},
-                         interactions);
+                         interactions, interactions);
     other.setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
     run(other._initializeAndLoad());
+    run(other.tasks().idle());
     const auto loaded = [&] {
         return !console.linesStartingWith("Error loading entries: ").isEmpty();
     };
-    for (int i = 0; i < 200 && !loaded(); ++i)
-        testsupport::processEventsFor(std::chrono::milliseconds(10));
     EXPECT_EQ(console.linesStartingWith("Database background warm-up notice: ").size(), 1);
     EXPECT_EQ(console.linesStartingWith("Error loading synced reminders: ").size(), 1);
     EXPECT_TRUE(loaded());

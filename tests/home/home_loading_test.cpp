@@ -38,6 +38,22 @@ TEST_F(HomeLoading, selectedDayListsFromItsMidnightUpToTheNext) {
     EXPECT_FALSE(home().isSelectedDay(QDate(2025, 3, 11)));
 }
 
+TEST_F(HomeLoading, everyLoadAnnouncesItsNewListOnceAndOtherChangesDoNot) {
+    insert({{.id = "a"}});
+    int replaced = 0;
+    QObject::connect(&home(), &HomeController::entriesReplaced, [&] {
+        ++replaced;
+        EXPECT_TRUE(home().entries().isEmpty() || home().entries().first().id == "a");
+    });
+    home().startSearch();
+    EXPECT_EQ(replaced, 0);
+    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    EXPECT_EQ(replaced, 1);
+    run(home()._loadChildLinks(entryOf("a"))); // no links: an empty level
+    EXPECT_EQ(replaced, 2);
+    EXPECT_TRUE(home().entries().isEmpty());
+}
+
 TEST_F(HomeLoading, clutteredEntriesReturnWhenShownAndAreFoundBySearch) {
     insert({{.id = "plain", .content = "groceries"},
             {.id = "clutter", .content = "old groceries", .syncFlags = kCluttered}});
@@ -309,7 +325,7 @@ TEST_F(HomeLoading, aClosedScreenChangesNothingAndADestroyedOneIsNeverTouched) {
     auto other = std::make_unique<HomeController>(
         HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
                      clipboard, *clock, appInfo, kServerBase},
-        interactions);
+        interactions, interactions);
     auto loading = other->_refreshDashboard();
     auto listing = other->_loadEntriesForDate(clock->now());
     other.reset();

@@ -3,8 +3,8 @@
 #include "content/entry_content.h"
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
+#include "ui/common/dialog_asker.h"
 #include "ui/editor/formatting_toolbar.h"
-#include "ui/editor_screen/insert_link_dialog.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 
@@ -38,10 +38,11 @@ EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServic
     , m_cQ(services.cQ)
     , m_navigator(services.navigator)
     , m_briefMessages(services.briefMessages)
-    , m_ownLinkAsker(services.linkAsker ? nullptr : std::make_unique<DialogLinkAsker>(this))
+    , m_ownAsker(services.asker ? nullptr
+                                : std::make_unique<DialogAsker>(this, services.briefMessages))
     , m_urlLauncher(services.urlLauncher)
     , m_clipboard(services.clipboard)
-    , m_linkAsker(services.linkAsker ? *services.linkAsker : *m_ownLinkAsker) {
+    , m_asker(services.asker ? *services.asker : *m_ownAsker) {
     setObjectName(QStringLiteral("EditorScreen"));
     setAccessibleName(title());
     connect(&m_navigator, &Navigator::screenClosed, this, [this](QWidget* screen) {

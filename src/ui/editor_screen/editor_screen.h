@@ -14,13 +14,13 @@ class Clipboard;
 class CQuery;
 class FormattingToolbar;
 class JournalService;
-class LinkAsker;
 class Navigator;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class ScreenAsker;
 class UrlLauncher;
 
 // What the opener hands the editor; fixed while it is open.
@@ -32,8 +32,8 @@ struct EditorScreenParameters {
     std::optional<QString> assignedTo;
 };
 
-// The services the editor works with. The link asker may be left out; the screen then asks with
-// its Insert Link dialog.
+// The services the editor works with. The asker may be left out; the screen then asks with its
+// own dialogs.
 struct EditorScreenServices {
     JournalService& journalService;
     CQuery& cQ;
@@ -41,7 +41,7 @@ struct EditorScreenServices {
     BriefMessages& briefMessages;
     UrlLauncher& urlLauncher;
     Clipboard& clipboard;
-    LinkAsker* linkAsker = nullptr;
+    ScreenAsker* asker = nullptr;
 };
 
 // The full-window editor of one journal note or task. The opener pushes it on the navigator and
@@ -106,10 +106,10 @@ private:
     CQuery& m_cQ;
     Navigator& m_navigator;
     BriefMessages& m_briefMessages;
-    std::unique_ptr<LinkAsker> m_ownLinkAsker;
+    std::unique_ptr<ScreenAsker> m_ownAsker;
     UrlLauncher& m_urlLauncher;
     Clipboard& m_clipboard;
-    LinkAsker& m_linkAsker;
+    ScreenAsker& m_asker;
 
     bool m_saving = false;
     bool m_closed = false;

@@ -6,7 +6,7 @@
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/editor_screen/editor_screen.h"
-#include "ui/editor_screen/link_asker.h"
+#include "kit/screen_asker.h"
 #include "ui/editor_screen/linked_entry_dialog.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ QCoro::Task<> EditorScreen::_showAddLinkDialog() {
     };
 
     QPointer<EditorScreen> guard(this);
-    QCoro::Task<std::optional<LinkAnswer>> asking = m_linkAsker.askForLink(std::move(prompt));
+    QCoro::Task<std::optional<LinkAnswer>> asking = m_asker.askForLink(std::move(prompt));
     const std::optional<LinkAnswer> answer = co_await std::move(asking);
     if (!guard || guard->isClosed() || !answer)
         co_return;

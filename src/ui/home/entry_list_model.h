@@ -15,8 +15,6 @@ public:
 
     void setEntries(const QList<HomeEntry>& entries);
     const HomeEntry& entryAt(int row) const { return m_entries.at(row); }
-    // Where the shown list lives; a different address means a different list.
-    const HomeEntry* entriesData() const { return m_entries.constData(); }
     // The card's preview text of `row`.
     const QString& previewAt(int row) const;
 

@@ -16,6 +16,12 @@ namespace {
 const QDate kFirstDay(2000, 1, 1);
 const QDate kLastDay(2100, 12, 31);
 
+// The look of a day cell, in pixels; what a cell shows comes from homecalendar::cellLook.
+constexpr int kCornerRadius = 8;
+constexpr int kCellMargin = 4;
+constexpr int kTodayBorderWidth = 2;
+constexpr int kMarkerDotSize = 5;
+
 } // namespace
 
 HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidget* parent)
@@ -58,17 +64,17 @@ void HomeCalendar::installHooks() {
         const homecalendar::CalendarCellLook look = homecalendar::cellLook(
             cell.day, isToday, isSelected, m_controller.typeFilter(),
             m_controller.datesWithEntries(), {}, colors.dark);
-        const QRectF box = rect.adjusted(homecalendar::kCellMargin, homecalendar::kCellMargin,
-                                         -homecalendar::kCellMargin, -homecalendar::kCellMargin);
+        const QRectF box = rect.adjusted(kCellMargin, kCellMargin,
+                                         -kCellMargin, -kCellMargin);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         if (look.background || look.border) {
             painter.setBrush(look.background ? QBrush(*look.background) : QBrush(Qt::NoBrush));
-            painter.setPen(look.border ? QPen(*look.border, homecalendar::kTodayBorderWidth)
+            painter.setPen(look.border ? QPen(*look.border, kTodayBorderWidth)
                                        : QPen(Qt::NoPen));
-            const double inset = look.border ? homecalendar::kTodayBorderWidth / 2.0 : 0.0;
+            const double inset = look.border ? kTodayBorderWidth / 2.0 : 0.0;
             painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset),
-                                    homecalendar::kCornerRadius, homecalendar::kCornerRadius);
+                                    kCornerRadius, kCornerRadius);
         }
         QFont font = painter.font();
         font.setBold(look.bold);
@@ -95,7 +101,7 @@ void HomeCalendar::installHooks() {
             day, m_controller.datesWithEntries(), m_controller.reminders());
         if (dots.isEmpty())
             return;
-        constexpr double size = homecalendar::kMarkerDotSize;
+        constexpr double size = kMarkerDotSize;
         constexpr double gap = 2.0;
         const double width = dots.size() * size + (dots.size() - 1) * gap;
         double x = rect.center().x() - width / 2;

@@ -1,8 +1,10 @@
 #include "ui/home/home_colors.h"
 
+#include "ui/common/palette_colors.h"
+
 HomeColors HomeColors::from(const QPalette& palette) {
     HomeColors colors;
-    colors.dark = palette.color(QPalette::Window).lightness() < 128;
+    colors.dark = palettecolors::isDark(palette);
     colors.primary = palette.color(QPalette::Highlight);
     colors.onPrimary = palette.color(QPalette::HighlightedText);
     colors.text = palette.color(QPalette::WindowText);
@@ -12,7 +14,7 @@ HomeColors HomeColors::from(const QPalette& palette) {
     colors.cardBorder = palette.color(QPalette::Mid);
     colors.orange = colors.dark ? QColor(0xFF, 0xA7, 0x26) : QColor(0xFB, 0x8C, 0x00);
     colors.redAccent = colors.dark ? QColor(0xFF, 0x8A, 0x80) : QColor(0xFF, 0x52, 0x52);
-    colors.error = colors.dark ? QColor(0xF2, 0xB8, 0xB5) : QColor(0xB3, 0x26, 0x1E);
+    colors.error = palettecolors::error(palette);
     colors.grey = colors.dark ? QColor(0xBD, 0xBD, 0xBD) : QColor(0x75, 0x75, 0x75);
     colors.green = QColor(0x43, 0xA0, 0x47);
     colors.purple = QColor(0x8E, 0x24, 0xAA);

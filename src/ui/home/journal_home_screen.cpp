@@ -4,10 +4,10 @@
 #include "platform/app_info.h"
 #include "platform/clock.h"
 #include "ui/brief_messages.h"
+#include "ui/common/dialog_asker.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/foreground_watcher.h"
 #include "ui/home/breadcrumb_header.h"
-#include "ui/home/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/home/home_bottom_bar.h"
@@ -35,18 +35,6 @@ HomeServices homeServicesFrom(const HomeScreenContext& context) {
                         context.clock,       context.appInfo,    context.serverBaseUrl};
 }
 
-BriefTone toneOf(BriefKind kind) {
-    switch (kind) {
-    case BriefKind::Error:
-        return BriefTone::Error;
-    case BriefKind::Success:
-        return BriefTone::Success;
-    case BriefKind::Plain:
-        break;
-    }
-    return BriefTone::Plain;
-}
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -62,7 +50,8 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     , m_context(std::move(context)) {
     setObjectName(QStringLiteral("JournalHomeScreen"));
     setAccessibleName(QStringLiteral("Journal"));
-    m_controller = new HomeController(homeServicesFrom(m_context), *this, this);
+    m_asker = std::make_unique<DialogAsker>(this, m_context.briefMessages);
+    m_controller = new HomeController(homeServicesFrom(m_context), *m_asker, *this, this);
     const Clock& clock = m_context.clock;
 
     m_titleBar = new HomeTitleBar(this);
@@ -118,6 +107,8 @@ void JournalHomeScreen::connectControls() {
         if (screen == this)
             c->close();
     });
+    connect(c, &HomeController::entriesReplaced, this,
+            [this, c] { m_list->entryModel().setEntries(c->entries()); });
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
     connect(c, &HomeController::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
@@ -133,7 +124,8 @@ void JournalHomeScreen::connectControls() {
     connect(m_titleBar, &HomeTitleBar::syncPressed, c, [c] { c->_manualSync(); });
     connect(m_titleBar, &HomeTitleBar::menuItemChosen, this, &JournalHomeScreen::onMenuItem);
     const auto notYet = [this] {
-        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
+                          2000);
     };
     connect(m_titleBar, &HomeTitleBar::notebooksPressed, this, notYet);
     connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, this, notYet);
@@ -185,7 +177,8 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
         QMessageBox::about(this, QStringLiteral("Jotvale"),
                            QStringLiteral("Jotvale\nv%1").arg(version));
     } else {
-        showBrief(QStringLiteral("Not available in this version yet."), BriefKind::Plain, 2000);
+        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
+                          2000);
     }
 }
 
@@ -215,12 +208,9 @@ void JournalHomeScreen::redraw() {
         m_body->setCurrentIndex(0);
         return;
     }
-    // The model shares the entries' storage; a new load brings a new list.
-    if (c.entries().constData() != m_list->entryModel().entriesData() ||
-        c.entries().size() != m_list->entryModel().rowCount())
-        m_list->entryModel().setEntries(c.entries());
-    else
-        m_list->viewport()->update();
+    // A new list reaches the model through entriesReplaced; other changes (a pin, a flag) only
+    // repaint the cards.
+    m_list->viewport()->update();
     if (c.entries().isEmpty()) {
         m_emptyState->showFor(c.isSearching());
         m_body->setCurrentWidget(m_emptyState);
@@ -231,10 +221,6 @@ void JournalHomeScreen::redraw() {
 
 QWidget* JournalHomeScreen::bodyShown() const {
     return m_body->currentWidget();
-}
-
-QCoro::Task<std::optional<int>> JournalHomeScreen::askChoice(ChoiceQuestion question) {
-    return askWithChoiceDialog(this, std::move(question));
 }
 
 QCoro::Task<QVariant> JournalHomeScreen::openEditor(EditorRequest request) {
@@ -258,14 +244,6 @@ QCoro::Task<QVariant> JournalHomeScreen::openReminders(std::optional<QString> en
 void JournalHomeScreen::showLogin() {
     if (m_context.makeLoginScreen)
         m_context.navigator.replaceAll(m_context.makeLoginScreen());
-}
-
-void JournalHomeScreen::showBrief(const QString& text, BriefKind kind, int durationMs) {
-    m_context.briefMessages.showMessage(text, toneOf(kind), durationMs);
-}
-
-void JournalHomeScreen::clearBriefs() {
-    m_context.briefMessages.hide();
 }
 
 bool JournalHomeScreen::handleBack() {

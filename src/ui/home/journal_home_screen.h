@@ -15,6 +15,7 @@ class ForegroundWatcher;
 class BreadcrumbHeader;
 class BriefMessages;
 class Clipboard;
+class DialogAsker;
 class EntryListView;
 class HomeBottomBar;
 class HomeCalendar;
@@ -56,7 +57,8 @@ struct HomeScreenContext {
 
 // The main screen: title bar with search, the calendar, the list of entry cards (or a drill-down
 // through linked entries) and the bottom bar. HomeController holds the state and does the work;
-// this widget draws the state and answers the controller's questions with dialogs and screens.
+// this widget draws the state, answers the controller's questions with dialogs (`DialogAsker`)
+// and opens the other screens.
 class JournalHomeScreen : public QWidget, public HomeInteractions {
     Q_OBJECT
 public:
@@ -79,13 +81,10 @@ public:
     QWidget* bodyShown() const;
 
     // HomeInteractions
-    QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override;
     QCoro::Task<QVariant> openEditor(EditorRequest request) override;
     QCoro::Task<QVariant> openReminders(std::optional<QString> entryId,
                                         std::optional<QDate> selectedDay, bool animated) override;
     void showLogin() override;
-    void showBrief(const QString& text, BriefKind kind, int durationMs) override;
-    void clearBriefs() override;
 
     // "Back": one level up while a drill-down is open; false when the screen has nothing to undo.
     bool handleBack();
@@ -102,6 +101,7 @@ private:
     void openTrivia();
 
     HomeScreenContext m_context;
+    std::unique_ptr<DialogAsker> m_asker;
     HomeController* m_controller;
     HomeTitleBar* m_titleBar;
     HomeCalendar* m_calendar;

@@ -4,9 +4,9 @@
 #include "support/run_task.h"
 #include "support/service_graph.h"
 #include "support/temp_folders.h"
+#include "support/scripted_asker.h"
 #include "ui/brief_messages.h"
 #include "ui/editor_screen/editor_screen.h"
-#include "ui/editor_screen/link_asker.h"
 #include "ui/navigator.h"
 #include "ui/system_clipboard.h"
 
@@ -18,25 +18,22 @@
 
 inline const QString kServerBase = QStringLiteral("https://sync.example.test");
 
-// Answers the Insert Link dialog from a script. An answer the dialog would not accept leaves it
-// open, so the next scripted answer is typed into it; when the script runs out the user cancels.
-class ScriptedLinkAsker : public LinkAsker {
+// Answers the Insert Link dialog from a script (see ScriptedAsker); brief messages go to the
+// window's real ones, where the tests read them.
+class ScriptedLinkAsker : public ScriptedAsker {
 public:
-    QCoro::Task<std::optional<LinkAnswer>> askForLink(LinkPrompt prompt) override {
-        prompts.push_back(prompt);
-        while (!script.empty()) {
-            const LinkAnswer answer = script.front();
-            script.pop_front();
-            if (prompt.accepts(answer.title, answer.address))
-                co_return answer;
-            ++refused;
-        }
-        co_return std::nullopt;
+    void showBrief(const QString& text, BriefTone tone, int durationMs) override {
+        ScriptedAsker::showBrief(text, tone, durationMs);
+        if (messages)
+            messages->showMessage(text, tone, durationMs);
+    }
+    void clearBriefs() override {
+        ScriptedAsker::clearBriefs();
+        if (messages)
+            messages->hide();
     }
 
-    std::deque<LinkAnswer> script;
-    std::vector<LinkPrompt> prompts;
-    int refused = 0;
+    BriefMessages* messages = nullptr;
 };
 
 // The editor pushed over a home screen in a window with brief messages, saving into a real
@@ -52,6 +49,7 @@ protected:
         navigator = new Navigator(&window);
         layout->addWidget(navigator);
         messages = new BriefMessages(&window);
+        asker.messages = messages;
         navigator->replaceAll(new QWidget);
         window.show();
     }

@@ -1,5 +1,6 @@
 #include "editor_screen_fixture.h"
-#include "ui/editor_screen/insert_link_dialog.h"
+#include "ui/common/dialog_asker.h"
+#include "ui/common/insert_link_dialog.h"
 #include "ui/editor_screen/linked_entry_dialog.h"
 
 #include <QImage>
@@ -85,7 +86,7 @@ InsertLinkDialog* openLinkDialog(const EditorScreen& screen) {
 
 TEST_F(EditorScreenTest, insertLinkDialogStaysOpenUntilBothFieldsHoldText) {
     openContent("x");
-    DialogLinkAsker dialogs(screen);
+    DialogAsker dialogs(screen, *messages);
     LinkPrompt prompt{"Chosen", "https://", [](const QString& title, const QString& address) {
                           return !title.trimmed().isEmpty() && !address.trimmed().isEmpty();
                       }};

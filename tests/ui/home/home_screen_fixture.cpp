@@ -1,7 +1,8 @@
 #include "ui/home/home_screen_fixture.h"
 
 #include "support/run_task.h"
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
+#include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/placeholder_screen.h"
 
@@ -55,6 +56,8 @@ JournalHomeScreen& HomeScreenTest::openScreen() {
                                     *platform.preferences, *platform.clock, *platform.appInfo,
                                     clipboard, *graph.urlLauncher, platform.serverBaseUrl});
     screen->controller().setTimings({std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    modelTester = std::make_unique<QAbstractItemModelTester>(
+        &screen->listView().entryModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     navigator->replaceAll(screen);
     window.show();
     screen->open();
@@ -63,10 +66,13 @@ JournalHomeScreen& HomeScreenTest::openScreen() {
 }
 
 void HomeScreenTest::settle() {
-    // The opening runs several loads one after another; wait until the last has landed.
+    // The opening runs several loads one after another; wait until the last has landed and been
+    // drawn. A control's command (a day picked, a button) is not in the controller's task set,
+    // so its load is waited for by the loading flag.
     for (int round = 0; round < 3; ++round) {
         EXPECT_TRUE(waitUntil([this] { return !screen->controller().isLoading(); }));
-        QTest::qWait(30);
+        testsupport::runTask(screen->controller().tasks().idle());
+        QCoreApplication::processEvents();
     }
 }
 

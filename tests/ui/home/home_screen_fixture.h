@@ -11,6 +11,7 @@
 #include "ui/home/journal_home_screen.h"
 #include "ui/navigator.h"
 
+#include <QAbstractItemModelTester>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ protected:
     Navigator* navigator = nullptr;
     BriefMessages* brief = nullptr;
     JournalHomeScreen* screen = nullptr;
+    // Checks the list model's signals and answers on every change; a broken rule aborts the test.
+    std::unique_ptr<QAbstractItemModelTester> modelTester;
 };
 
 inline void PrintTo(const QString& text, std::ostream* out) {

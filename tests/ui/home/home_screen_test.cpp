@@ -4,7 +4,7 @@
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/home/breadcrumb_header.h"
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/home/home_bottom_bar.h"

@@ -1,4 +1,4 @@
-#include "ui/editor_screen/insert_link_dialog.h"
+#include "ui/common/insert_link_dialog.h"
 
 #include <QCoroFuture>
 #include <QDialogButtonBox>
@@ -55,8 +55,8 @@ void InsertLinkDialog::tryInsert() {
     accept();
 }
 
-QCoro::Task<std::optional<LinkAnswer>> DialogLinkAsker::askForLink(LinkPrompt prompt) {
-    auto* dialog = new InsertLinkDialog(std::move(prompt), m_parent);
+QCoro::Task<std::optional<LinkAnswer>> askWithInsertLinkDialog(QWidget* parent, LinkPrompt prompt) {
+    auto* dialog = new InsertLinkDialog(std::move(prompt), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto promise = std::make_shared<QPromise<std::optional<LinkAnswer>>>();
     promise->start();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ui/editor_screen/link_asker.h"
+#include "kit/screen_asker.h"
+
+#include <QCoroTask>
 
 #include <QDialog>
-#include <QPointer>
 
 class QLineEdit;
 class QPushButton;
@@ -31,14 +32,6 @@ private:
     QPushButton* m_cancel;
 };
 
-// Asks through an InsertLinkDialog shown over `parent`, without blocking the event loop.
-class DialogLinkAsker : public LinkAsker {
-public:
-    explicit DialogLinkAsker(QWidget* parent)
-        : m_parent(parent) {}
-
-    QCoro::Task<std::optional<LinkAnswer>> askForLink(LinkPrompt prompt) override;
-
-private:
-    QPointer<QWidget> m_parent;
-};
+// Shows an InsertLinkDialog over `parent` without blocking and completes with the answer; none
+// when it was cancelled, or when `parent` went away first.
+QCoro::Task<std::optional<LinkAnswer>> askWithInsertLinkDialog(QWidget* parent, LinkPrompt prompt);

@@ -1,6 +1,6 @@
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
 
-#include "ui/home/home_colors.h"
+#include "ui/common/palette_colors.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -31,17 +31,16 @@ ChoiceDialog::ChoiceDialog(const ChoiceQuestion& question, QWidget* parent)
     layout->addWidget(text);
     layout->addSpacing(8);
 
-    const HomeColors colors = HomeColors::from(palette());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (const ChoiceButton& choice : question.buttons) {
         auto* button = new QPushButton(choice.label, this);
         button->setAutoDefault(false);
         if (choice.role == ChoiceButton::Role::Destructive)
-            button->setStyleSheet(QStringLiteral("color: %1;").arg(colors.error.name()));
+            button->setStyleSheet(QStringLiteral("color: %1;").arg(palettecolors::error(palette()).name()));
         else if (choice.role == ChoiceButton::Role::Primary)
             button->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
-                                      .arg(colors.primary.name()));
+                                      .arg(palette().color(QPalette::Highlight).name()));
         const int answer = choice.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] {
             m_answer = answer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/home_interactions.h"
+#include "kit/screen_asker.h"
 
 #include <QCoroTask>
 #include <QDialog>
