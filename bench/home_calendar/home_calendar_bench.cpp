@@ -66,7 +66,7 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
                                *graph.notifications, *graph.platform.preferences,
                                *graph.clipboard, clock, *graph.appInfo,
                                QStringLiteral("https://example.test")},
-                              interactions);
+                              interactions, interactions);
     testsupport::runTask(controller._loadActivePrompts());
     testsupport::runTask(controller._loadDatesWithNotes());
     testsupport::runTask(controller._updateFilterSelection(QStringLiteral("Journal")));

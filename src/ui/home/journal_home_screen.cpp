@@ -3,6 +3,7 @@
 #include "home/home_controller.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
+#include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/common/dialog_asker.h"
 #include "ui/editor_screen/editor_screen.h"

@@ -1,6 +1,6 @@
 #include "ui/trivia/daily_trivia_screen.h"
 
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
 #include "ui/navigator.h"
 #include "ui/trivia/trivia_cards.h"
 #include "ui/trivia/trivia_colors.h"

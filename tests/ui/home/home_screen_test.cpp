@@ -324,7 +324,7 @@ TEST_F(HomeScreenTest, aLogOutAnsweredAfterTheScreenClosedLeavesTheNavigatorAlon
     ASSERT_TRUE(home) << "the closed screen is still there while its question is open";
     // Closed with its screen, not only once the screen is deleted: the wait that ends in between
     // finds it closed.
-    EXPECT_FALSE(home->controller().isOpen());
+    EXPECT_TRUE(home->controller().tasks().isClosed());
     answerDialog(dialog, "Log Out");
     testsupport::runTask(std::move(loggingOut));
     EXPECT_EQ(navigator->top(), other);

@@ -1,6 +1,6 @@
 #include "ui/trivia/trivia_screen_fixture.h"
 
-#include "ui/home/choice_dialog.h"
+#include "ui/common/choice_dialog.h"
 #include "ui/placeholder_screen.h"
 
 #include <QApplication>
