@@ -90,16 +90,14 @@ Json TriviaService::submitScore(const Json& score, std::optional<std::string_vie
     if (!nearToday(day))
         throw Refusal("Scores are accepted only for today's challenge.");
 
-    bool stored = false;
     const std::int64_t user = userId;
     storage_.atomically([&](StorageTransaction& tx) {
         const auto name = tx.userName(user);
-        stored =
-            tx.insertScore(ScoreRecord{day, user, name.value_or("User " + std::to_string(user)),
+        (void)tx.insertScore(ScoreRecord{day, user, name.value_or("User " + std::to_string(user)),
                                        correct, seconds, tx.nextStamp(clock_())});
     });
-    if (!stored)
-        throw Refusal("Only the first score of the day counts; yours is already on the board.");
+    // Only the first score of the day counts. A second one (a retry after a reply that never
+    // arrived) is answered as accepted and changes nothing, so the player is not told it failed.
     return successReply();
 }
 

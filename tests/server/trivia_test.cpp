@@ -82,12 +82,11 @@ TEST_F(TriviaTest, championHasMostCorrectThenFewestSecondsThenTheEarliestScore) 
     EXPECT_TRUE(plain("GETDAILYCHAMP", "2025-03-02").inner["champName"].is_null());
 }
 
-TEST_F(TriviaTest, onlyTheFirstScoreOfTheDayCounts) {
+TEST_F(TriviaTest, onlyTheFirstScoreOfTheDayCountsAndASecondIsAnsweredAsAccepted) {
     const Device ann = device("Ann", "W");
     ASSERT_TRUE(submit(ann, 10, 100).ok());
-    const Reply second = submit(ann, 30, 5);
-    EXPECT_EQ(second.inner["status"], "ERROR");
-    EXPECT_TRUE(second.inner["message"].is_string());
+    // A retry after a lost reply must not be refused, but it must not replace the first score.
+    EXPECT_TRUE(submit(ann, 30, 5).ok());
     const Reply champ = plain("GETDAILYCHAMP", "2025-03-01");
     EXPECT_EQ(champ.inner["score"], 10);
     EXPECT_EQ(champ.inner["time"], 100);
