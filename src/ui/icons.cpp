@@ -51,13 +51,18 @@ constexpr std::array kFiles{
     NamedGlyph{Glyph::Lock, "lock"},
     NamedGlyph{Glyph::Key, "key"},
     NamedGlyph{Glyph::ArrowBack, "arrow-back"},
+    NamedGlyph{Glyph::ArrowForward, "arrow-forward"},
+    NamedGlyph{Glyph::Check, "check"},
+    NamedGlyph{Glyph::Flag, "flag"},
+    NamedGlyph{Glyph::Timer, "timer"},
+    NamedGlyph{Glyph::Trophy, "trophy"},
 };
 
 constexpr bool inDeclaredOrder() {
     for (std::size_t i = 0; i < kFiles.size(); ++i)
         if (kFiles[i].glyph != static_cast<Glyph>(i))
             return false;
-    return kFiles.back().glyph == Glyph::ArrowBack;
+    return kFiles.back().glyph == Glyph::Trophy;
 }
 static_assert(inDeclaredOrder(), "one file per glyph, listed in the order the glyphs are declared");
 

@@ -45,6 +45,11 @@ enum class Glyph {
     Lock,
     Key,
     ArrowBack,
+    ArrowForward,
+    Check,
+    Flag,
+    Timer,
+    Trophy,
 };
 
 // Every glyph, in the order declared.

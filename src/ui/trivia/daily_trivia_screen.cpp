@@ -4,7 +4,7 @@
 #include "ui/navigator.h"
 #include "ui/trivia/trivia_cards.h"
 #include "ui/trivia/trivia_colors.h"
-#include "ui/trivia/trivia_icons.h"
+#include "ui/icons.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -267,10 +267,10 @@ void DailyTriviaScreen::redrawTitle() {
     bar.setColor(QPalette::WindowText, foreground);
     bar.setColor(QPalette::ButtonText, foreground);
     m_titleBar->setPalette(bar);
-    m_backButton->setIcon(triviaicons::icon(triviaicons::Glyph::ArrowBack, foreground, 22));
+    m_backButton->setIcon(icons::icon(icons::Glyph::ArrowBack, foreground));
     setTextColor(m_title, foreground);
-    m_timerIcon->setPixmap(triviaicons::pixmap(triviaicons::Glyph::Timer,
-                                               palette().color(QPalette::WindowText), 20));
+    m_timerIcon->setPixmap(
+        icons::icon(icons::Glyph::Timer, palette().color(QPalette::WindowText)).pixmap(20));
 }
 
 void DailyTriviaScreen::redrawFreePlayCards() {
@@ -286,7 +286,7 @@ void DailyTriviaScreen::redrawFreePlayCards() {
     m_challengeButton->setEnabled(!completed);
     const QColor fill = completed ? colors.grey : colors.purple;
     const QColor ink = colors.dark && !completed ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white);
-    m_challengeButton->setIcon(triviaicons::icon(triviaicons::Glyph::Flag, ink, 20));
+    m_challengeButton->setIcon(icons::icon(icons::Glyph::Flag, ink));
     m_challengeButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                        " font-weight: bold; padding: 8px 16px; }")
@@ -331,8 +331,7 @@ void DailyTriviaScreen::redrawNextButton() {
     const QString text = submit ? QStringLiteral("Submit Score") : QStringLiteral("Next Question");
     m_nextButton->setText(text);
     m_nextButton->setAccessibleName(text);
-    m_nextButton->setIcon(triviaicons::icon(
-        submit ? triviaicons::Glyph::Check : triviaicons::Glyph::ArrowForward,
-        palette().color(QPalette::ButtonText), 18));
+    m_nextButton->setIcon(icons::icon(submit ? icons::Glyph::Check : icons::Glyph::ArrowForward,
+        palette().color(QPalette::ButtonText)));
     m_nextButton->setEnabled(!c.isSubmitting());
 }

@@ -1,7 +1,7 @@
 #include "ui/trivia/trivia_cards.h"
 
 #include "ui/trivia/trivia_colors.h"
-#include "ui/trivia/trivia_icons.h"
+#include "ui/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ ChampionCard::ChampionCard(QWidget* parent)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(14);
     auto* trophy = new QLabel(this);
-    trophy->setPixmap(triviaicons::pixmap(triviaicons::Glyph::Trophy, kChampionText, 36));
+    trophy->setPixmap(icons::icon(icons::Glyph::Trophy, kChampionText).pixmap(36));
     layout->addWidget(trophy);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
