@@ -1,0 +1,133 @@
+#include "reminders/prompt_saver.h"
+
+#include "kit/screen_asker.h"
+#include "platform/clock.h"
+#include "reminders/reminder_switch.h"
+#include "store/c_query.h"
+#include "store/encodings.h"
+
+namespace reminders {
+
+namespace {
+
+const QStringList kColumns = {
+    QStringLiteral("REMINDERID"),      QStringLiteral("TITLE"),
+    QStringLiteral("BODY"),            QStringLiteral("HOUR"),
+    QStringLiteral("MINUTE"),          QStringLiteral("RECURRENCE_RULE"),
+    QStringLiteral("TARGET_YEAR"),     QStringLiteral("TARGET_MONTH"),
+    QStringLiteral("TARGET_DAY"),      QStringLiteral("WEEKDAYS"),
+    QStringLiteral("SHIFT_TO_FRIDAY"), QStringLiteral("SHOW_ON_CALENDAR"),
+    QStringLiteral("IS_ACTIVE"),       QStringLiteral("SYNC_FLAGS"),
+};
+
+// TITLE to SHOW_ON_CALENDAR, in column order.
+QList<SqlValue> ruleValues(const StoredPrompt& row) {
+    QList<SqlValue> values;
+    values << row.title << row.body << qint64(row.hour) << qint64(row.minute)
+           << row.recurrenceRule << qint64(row.targetYear) << qint64(row.targetMonth)
+           << qint64(row.targetDay) << row.weekdays << row.shiftToFriday << row.showOnCalendar;
+    return values;
+}
+
+QCoro::Task<> insertPrompt(CQuery* cQ, StoredPrompt row, QString id, QString updatedAt) {
+    const QString sql = QStringLiteral(
+        "INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, "
+        "TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, "
+        "IS_ACTIVE, UPDATEDAT, ISDIRTY, SYNC_FLAGS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, "
+        "?, 1, '000000000000000')");
+    QList<SqlValue> params;
+    params << id;
+    params << ruleValues(row);
+    params << updatedAt;
+    auto written = cQ->execSql(sql, params);
+    co_await written;
+}
+
+QCoro::Task<> updatePrompt(CQuery* cQ, StoredPrompt row, QString id, QString updatedAt) {
+    const QString sql = QStringLiteral(
+        "UPDATE USER_REMINDERS SET TITLE = ?, BODY = ?, HOUR = ?, MINUTE = ?, RECURRENCE_RULE = ?, "
+        "TARGET_YEAR = ?, TARGET_MONTH = ?, TARGET_DAY = ?, WEEKDAYS = ?, SHIFT_TO_FRIDAY = ?, "
+        "SHOW_ON_CALENDAR = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE REMINDERID = ?");
+    QList<SqlValue> params = ruleValues(row);
+    params << updatedAt << id;
+    auto written = cQ->execSql(sql, params);
+    co_await written;
+}
+
+// The stored reminder with this id as the reminders screen reads it; none when it is not there.
+QCoro::Task<std::optional<ReminderRecord>> readBack(CQuery* cQ, QString id) {
+    const QString sql = QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0 AND REMINDERID = ?");
+    QStringList params;
+    params << id;
+    auto reading = cQ->arrayQuery(sql, params);
+    const QList<TextRow> rows = co_await reading;
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    QHash<QString, QString> byColumn;
+    for (qsizetype i = 0; i < kColumns.size(); ++i)
+        byColumn.insert(kColumns[i], rows.first().value(i));
+    co_return reminderFromRow(byColumn);
+}
+
+QCoro::Task<> switchOne(ReminderSwitch* reminderSwitch, ReminderRecord reminder, bool on) {
+    QList<ReminderRecord> one;
+    one.append(std::move(reminder));
+    auto switched = reminderSwitch->_togglePrompt(&one, 0, on);
+    co_await switched;
+}
+
+} // namespace
+
+QCoro::Task<bool> savePrompt(PromptServices services, StoredPrompt row,
+                             std::optional<ReminderRecord> existing) {
+    ReminderSwitch reminderSwitch(services.cQ, services.notifications, services.clock);
+    bool written = false;
+    QString failure;
+    try {
+        if (existing) {
+            auto switchedOff = switchOne(&reminderSwitch, *existing, false);
+            co_await switchedOff;
+        }
+        const QString id = existing ? existing->id : encodings::newRowId(services.clock);
+        const QString updatedAt = encodings::utcTimestampT(services.clock.now());
+        if (existing) {
+            auto update = updatePrompt(&services.cQ, row, id, updatedAt);
+            co_await update;
+        } else {
+            auto insert = insertPrompt(&services.cQ, row, id, updatedAt);
+            co_await insert;
+        }
+        written = true;
+
+        std::optional<ReminderRecord> saved;
+        try {
+            auto reading = readBack(&services.cQ, id);
+            saved = co_await reading;
+        } catch (const std::exception&) {
+            // Not read back: it stays stored as written, and the caller's reload shows it.
+        }
+        if (!saved)
+            co_return true;
+        auto switchedOn = switchOne(&reminderSwitch, *saved, true);
+        co_await switchedOn;
+        co_return true;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+
+    // The old version was switched off before the write; a failed save must not leave it off.
+    if (existing && existing->isActive && !written) {
+        try {
+            auto restored = switchOne(&reminderSwitch, *existing, true);
+            co_await restored;
+        } catch (const std::exception&) {
+            // The notice below already tells the user that saving failed.
+        }
+    }
+    services.asker.showBrief(QString::fromLatin1(kSaveErrorPrefix) + failure, BriefTone::Error,
+                             ScreenAsker::kBriefDurationMs);
+    co_return false;
+}
+
+} // namespace reminders
