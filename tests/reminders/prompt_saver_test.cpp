@@ -20,13 +20,14 @@ const QString kRow =
     "WEEKDAYS || '|' || SHIFT_TO_FRIDAY || SHOW_ON_CALENDAR || '|' || IS_ACTIVE || ISDIRTY || '|' "
     "|| SYNC_FLAGS || '|' || UPDATEDAT FROM USER_REMINDERS ORDER BY REMINDERID";
 
-// Saving from the editor dialog on a real database, Wednesday 4 March 2026, 10:00 in Berlin.
+// Saving from the editor dialog on a real database, Wednesday 4 December 2024, 10:00 in Berlin
+// (before the moments of the other tests here, whose row ids are compared exactly).
 class PromptSaverTest : public testing::Test {
 protected:
     TempSettingsScope settingsScope;
     testsupport::ServiceGraph graph{[] {
         testsupport::ServiceGraphSetup setup;
-        setup.now = QDateTime(QDate(2026, 3, 4), QTime(10, 0), QTimeZone("Europe/Berlin"));
+        setup.now = QDateTime(QDate(2024, 12, 4), QTime(10, 0), QTimeZone("Europe/Berlin"));
         return setup;
     }()};
     ScriptedAsker asker;
@@ -39,19 +40,19 @@ protected:
     }
     QStringList rows() const { return graph.database.column(kRow); }
 
-    // A stored once-off reminder on 6 March 2026 at 07:30, as the reminders screen reads it.
+    // A stored once-off reminder on 6 December 2024 at 07:30, as the reminders screen reads it.
     ReminderRecord storeOnce(const QString& id, bool active, const QString& flags) {
         graph.database.prepareFile(
             {QString("INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, HOUR, MINUTE, "
                      "RECURRENCE_RULE, TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, "
                      "SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE, UPDATEDAT, ISDIRTY, "
-                     "SYNC_FLAGS) VALUES ('%1', 'Rent', 'Pay', 7, 30, 'ONCE', 2026, 3, 6, '', 0, "
-                     "1, %2, '2026-01-01T00:00:00', 0, '%3')")
+                     "SYNC_FLAGS) VALUES ('%1', 'Rent', 'Pay', 7, 30, 'ONCE', 2024, 12, 6, '', 0, "
+                     "1, %2, '2024-01-01T00:00:00', 0, '%3')")
                  .arg(id, active ? "1" : "0", flags)});
         QHash<QString, QString> row{{"REMINDERID", id},     {"TITLE", "Rent"},
                                     {"BODY", "Pay"},        {"HOUR", "7"},
                                     {"MINUTE", "30"},       {"RECURRENCE_RULE", "ONCE"},
-                                    {"TARGET_YEAR", "2026"}, {"TARGET_MONTH", "3"},
+                                    {"TARGET_YEAR", "2024"}, {"TARGET_MONTH", "12"},
                                     {"TARGET_DAY", "6"},    {"WEEKDAYS", ""},
                                     {"SHIFT_TO_FRIDAY", "0"}, {"SHOW_ON_CALENDAR", "1"},
                                     {"IS_ACTIVE", active ? "1" : "0"}, {"SYNC_FLAGS", flags}};
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(PromptSaverTest, aNewReminderIsInsertedActiveAndArmed) {
     graph.createStartupSchema();
-    PromptEditor editor = PromptEditor::forNew(QDate(2026, 3, 5));
+    PromptEditor editor = PromptEditor::forNew(QDate(2024, 12, 5));
     editor.setTitle("  Rent ");
 
     EXPECT_TRUE(save(editor));
@@ -90,24 +91,24 @@ TEST_F(PromptSaverTest, aNewReminderIsInsertedActiveAndArmed) {
     EXPECT_GE(id, graph.clock->microsecondsSinceEpoch());
     EXPECT_LT(id, graph.clock->microsecondsSinceEpoch() + 1000);
     EXPECT_EQ(stored.first().section('|', 1),
-              "Rent||9:0|ONCE|2026-3-5||01|11|000000000000000|2026-03-04T09:00:00");
+              "Rent||9:0|ONCE|2024-12-5||01|11|000000000000000|2024-12-04T09:00:00");
     EXPECT_EQ(pendingMoments(),
-              QList<QDateTime>{QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone("Europe/Berlin"))});
+              QList<QDateTime>{QDateTime(QDate(2024, 12, 5), QTime(9, 0), QTimeZone("Europe/Berlin"))});
     EXPECT_TRUE(asker.briefs.isEmpty());
 }
 
 TEST_F(PromptSaverTest, anEditedReminderKeepsItsIdAndFlagsAndIsSwitchedOnAgain) {
     graph.createStartupSchema();
     const ReminderRecord existing = storeOnce("17", false, "100000000000000");
-    PromptEditor editor = PromptEditor::forEdit(existing, QDate(2026, 3, 4));
+    PromptEditor editor = PromptEditor::forEdit(existing, QDate(2024, 12, 4));
     editor.setTitle("Rent due");
     editor.chooseRepeat("Weekly");
     editor.tapWeeklyChip(5);
 
     EXPECT_TRUE(save(editor, existing));
 
-    EXPECT_EQ(rows(), QStringList("17|Rent due|Pay|7:30|WEEKLY|2026-1-1|1,5|00|11|"
-                                  "100000000000000|2026-03-04T09:00:00"));
+    EXPECT_EQ(rows(), QStringList("17|Rent due|Pay|7:30|WEEKLY|2024-1-1|1,5|00|11|"
+                                  "100000000000000|2024-12-04T09:00:00"));
     EXPECT_TRUE(asker.briefs.isEmpty());
 }
 
@@ -128,7 +129,7 @@ TEST_F(PromptSaverTest, savingAnUnchangedThirdWeekdayRuleKeepsIt) {
                                                {"WEEKDAYS", "2"},
                                                {"IS_ACTIVE", "1"}});
 
-    EXPECT_TRUE(save(PromptEditor::forEdit(existing, QDate(2026, 3, 4)), existing));
+    EXPECT_TRUE(save(PromptEditor::forEdit(existing, QDate(2024, 12, 4)), existing));
     EXPECT_EQ(graph.database.column("SELECT RECURRENCE_RULE || ' ' || TARGET_DAY || ' ' || "
                                     "WEEKDAYS || ' ' || IS_ACTIVE FROM USER_REMINDERS"),
               QStringList("MONTHLY_NTH 3 2 1"));
@@ -144,7 +145,7 @@ TEST_F(PromptSaverTest, aFailedWriteSwitchesTheOldVersionBackOnAndSaysSo) {
     ASSERT_EQ(armed.size(), 1);
     failUpdatesOfTheTitle("disk is full");
 
-    PromptEditor editor = PromptEditor::forEdit(existing, QDate(2026, 3, 4));
+    PromptEditor editor = PromptEditor::forEdit(existing, QDate(2024, 12, 4));
     editor.setTitle("Rent due");
     EXPECT_FALSE(save(editor, existing));
 
@@ -160,7 +161,7 @@ TEST_F(PromptSaverTest, aFailedWriteLeavesAReminderThatWasOffOff) {
     const ReminderRecord existing = storeOnce("17", false, "000000000000000");
     failUpdatesOfTheTitle("locked");
 
-    EXPECT_FALSE(save(PromptEditor::forEdit(existing, QDate(2026, 3, 4)), existing));
+    EXPECT_FALSE(save(PromptEditor::forEdit(existing, QDate(2024, 12, 4)), existing));
 
     EXPECT_EQ(graph.database.column("SELECT IS_ACTIVE FROM USER_REMINDERS"), QStringList("0"));
     EXPECT_TRUE(graph.notifications->pendingIds().isEmpty());
@@ -172,7 +173,7 @@ TEST_F(PromptSaverTest, aFailedInsertIsShownAndStoresNothing) {
     graph.createStartupSchema();
     graph.database.prepareFile({"CREATE TRIGGER refuse BEFORE INSERT ON USER_REMINDERS BEGIN "
                                 "SELECT RAISE(ABORT, 'read-only'); END"});
-    PromptEditor editor = PromptEditor::forNew(QDate(2026, 3, 5));
+    PromptEditor editor = PromptEditor::forNew(QDate(2024, 12, 5));
     editor.setTitle("Rent");
 
     EXPECT_FALSE(save(editor));
