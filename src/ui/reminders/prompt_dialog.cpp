@@ -46,6 +46,13 @@ QLabel* hintLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QPushButton* textButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
 QToolButton* iconButton(icons::Glyph glyph, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setAccessibleName(name);
@@ -186,7 +193,7 @@ QWidget* PromptDialog::buildContent() {
     dateLine->setContentsMargins(0, 0, 0, 0);
     m_dateText = plainLabel(QString(), m_dateRow);
     m_dateText->setAccessibleName(QStringLiteral("Date"));
-    auto* changeDate = new QPushButton(QStringLiteral("Change Date"), m_dateRow);
+    auto* changeDate = textButton(QStringLiteral("Change Date"), m_dateRow);
     connect(changeDate, &QPushButton::clicked, this, &PromptDialog::pickDate);
     dateLine->addWidget(m_dateText, 1);
     dateLine->addWidget(changeDate);
@@ -196,7 +203,7 @@ QWidget* PromptDialog::buildContent() {
     timeLine->setContentsMargins(0, 0, 0, 0);
     m_timeText = plainLabel(QString(), timeRow);
     m_timeText->setAccessibleName(QStringLiteral("Time"));
-    auto* changeTime = new QPushButton(QStringLiteral("Change Time"), timeRow);
+    auto* changeTime = textButton(QStringLiteral("Change Time"), timeRow);
     connect(changeTime, &QPushButton::clicked, this, &PromptDialog::pickTime);
     timeLine->addWidget(m_timeText, 1);
     timeLine->addWidget(changeTime);
@@ -246,8 +253,8 @@ QWidget* PromptDialog::buildMonthlySection() {
                                }));
 
     auto* ends = new QHBoxLayout;
-    m_firstDay = new QPushButton(QStringLiteral("First Day"), m_monthly);
-    m_lastDay = new QPushButton(QStringLiteral("Last Day"), m_monthly);
+    m_firstDay = textButton(QStringLiteral("First Day"), m_monthly);
+    m_lastDay = textButton(QStringLiteral("Last Day"), m_monthly);
     for (QPushButton* button : {m_firstDay, m_lastDay}) {
         button->setCheckable(true);
         ends->addWidget(button);
@@ -351,7 +358,7 @@ void PromptDialog::pickDate() {
         m_editor.setDate(picker->date());
         redraw();
     });
-    connect(picker, &QObject::destroyed, this, [this] { m_picker = nullptr; });
+    connect(picker, &QDialog::finished, this, [this] { m_picker = nullptr; });
     picker->open();
 }
 
@@ -363,7 +370,7 @@ void PromptDialog::pickTime() {
         m_editor.setTimeOfDay(picker->time());
         redraw();
     });
-    connect(picker, &QObject::destroyed, this, [this] { m_picker = nullptr; });
+    connect(picker, &QDialog::finished, this, [this] { m_picker = nullptr; });
     picker->open();
 }
 
