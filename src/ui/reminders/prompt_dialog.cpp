@@ -352,22 +352,19 @@ QWidget* PromptDialog::buildCalendarSwitch() {
 void PromptDialog::pickDate() {
     const QDate first = m_clock.now().addSecs(-24 * 60 * 60).date();
     auto* picker = new DatePickerDialog(m_editor.values().date, first, QDate(2100, 1, 1), this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    m_picker = picker;
-    connect(picker, &QDialog::accepted, this, [this, picker] {
-        m_editor.setDate(picker->date());
-        redraw();
-    });
-    connect(picker, &QDialog::finished, this, [this] { m_picker = nullptr; });
-    picker->open();
+    showPicker(picker, [this, picker] { m_editor.setDate(picker->date()); });
 }
 
 void PromptDialog::pickTime() {
     auto* picker = new TimePickerDialog(m_editor.values().timeOfDay, this);
+    showPicker(picker, [this, picker] { m_editor.setTimeOfDay(picker->time()); });
+}
+
+void PromptDialog::showPicker(QDialog* picker, const std::function<void()>& chosen) {
     picker->setAttribute(Qt::WA_DeleteOnClose);
     m_picker = picker;
-    connect(picker, &QDialog::accepted, this, [this, picker] {
-        m_editor.setTimeOfDay(picker->time());
+    connect(picker, &QDialog::accepted, this, [this, chosen] {
+        chosen();
         redraw();
     });
     connect(picker, &QDialog::finished, this, [this] { m_picker = nullptr; });

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 #include <optional>
 
 class BriefMessages;
@@ -55,6 +57,8 @@ private:
     QLabel* addCaption(const QString& text, QWidget* parent);
     void pickDate();
     void pickTime();
+    // Opens `picker` over the dialog; `chosen` takes its choice when it is accepted.
+    void showPicker(QDialog* picker, const std::function<void()>& chosen);
     void trySave();
     void redraw();
 
