@@ -8,6 +8,8 @@
 #include "support/service_graph.h"
 #include "support/temp_folders.h"
 
+#include <QFuture>
+#include <QSemaphore>
 #include <QTimeZone>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,6 +66,23 @@ protected:
     EditorController& openNew(EntryType type = EntryType::Journal) {
         return open({std::nullopt, std::nullopt, QStringLiteral("2025-03-01"), type, std::nullopt});
     }
+
+    // Holds the database thread until release(), so that statements issued meanwhile are still
+    // waiting when the test closes the screen.
+    struct DatabaseHold {
+        explicit DatabaseHold(AppDatabase& database)
+            : held(database.run([gate = gate](SqliteConnection&) { gate->acquire(); })) {}
+        ~DatabaseHold() { release(); }
+        void release() {
+            if (!released)
+                gate->release();
+            released = true;
+            held.waitForFinished();
+        }
+        std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+        QFuture<void> held;
+        bool released = false;
+    };
 
     QStringList stored(const QString& column) const {
         return database.column("SELECT " + column + " FROM JOURNAL_ENTRIES ORDER BY ENTRYID");

@@ -145,8 +145,10 @@ TEST_F(LinkFollowingTest, aLookupThatEndsAfterTheScreenClosedShowsNothing) {
     for (const QString& id : {QStringLiteral("42"), QStringLiteral("999")}) {
         SCOPED_TRACE(id.toStdString());
         openNew();
+        DatabaseHold hold(database.database());
         QCoro::Task<> following = controller->followLink(kServerBase + "/entry/" + id);
         controller->close();
+        hold.release();
         runTask(std::move(following));
     }
     EXPECT_TRUE(screen.previews.isEmpty());

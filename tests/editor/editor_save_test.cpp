@@ -69,9 +69,11 @@ TEST_F(EditorTest, emptyDocumentsAreNotSaved) {
 
 TEST_F(EditorTest, aSecondPressWhileSavingStartsNoSecondSave) {
     EditorController& editor = openNew();
+    DatabaseHold hold(database.database());
     editor.tasks().start(editor.save(deltaOf(R"([{"insert":"Once\n"}])"), QString()));
     ASSERT_TRUE(editor.isSaving());
     editor.tasks().start(editor.save(deltaOf(R"([{"insert":"Twice\n"}])"), QString()));
+    hold.release();
     runTask(editor.tasks().idle());
     EXPECT_EQ(stored("ENTRYCONTENT"), QStringList(R"([{"insert":"Once\n"}])"));
     EXPECT_EQ(screen.closedSaved, 1);
@@ -109,12 +111,14 @@ TEST_F(EditorTest, aSaveThatEndsAfterTheScreenWentAwayFinishesSilently) {
                                   "SELECT RAISE(ABORT, 'refused'); END"});
         screen.briefs.clear();
         EditorController& editor = openNew();
+        DatabaseHold hold(database.database());
         QCoro::Task<> saving = editor.save(deltaOf(R"([{"insert":"Late\n"}])"), QString());
         ASSERT_TRUE(editor.isSaving());
         if (c.destroyed)
             controller.reset();
         else
             editor.close();
+        hold.release();
         runTask(std::move(saving));
         EXPECT_EQ(stored("ENTRYCONTENT"),
                   c.refused ? QStringList() : QStringList(R"([{"insert":"Late\n"}])"));
