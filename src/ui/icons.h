@@ -50,6 +50,8 @@ enum class Glyph {
     Flag,
     Timer,
     Trophy,
+    BulletList,
+    CheckList,
 };
 
 // Every glyph, in the order declared.

@@ -11,48 +11,42 @@ const QDate kMarch3(2025, 3, 3);
 TEST(CalendarCell, filterTintsDaysWithEntriesOfItsType) {
     const struct {
         const char* filter;
-        bool dark;
-        std::optional<QColor> background;
+        DayFill fill;
     } cases[] = {
-        {"Journal", false, QColor(0xC8, 0xE6, 0xC9)},
-        {"Journal", true, QColor(0x1B, 0x5E, 0x20, 128)},
-        {"Tasks", false, QColor(0xFF, 0xE0, 0xB2)},
-        {"Tasks", true, QColor(0xE6, 0x51, 0x00, 128)},
-        {"All", false, std::nullopt},
+        {"Journal", DayFill::JournalTint},
+        {"Tasks", DayFill::TaskTint},
+        {"All", DayFill::None},
     };
     for (const auto& c : cases) {
         const CalendarCellLook look = cellLook(kMarch3, false, false, *typeFilterFromText(c.filter),
-                                               kNoteAndTask, {}, c.dark);
-        EXPECT_EQ(look.background, c.background) << c.filter << c.dark;
-        EXPECT_FALSE(look.border);
+                                               kNoteAndTask, {});
+        EXPECT_EQ(look.fill, c.fill) << c.filter;
+        EXPECT_FALSE(look.outlined);
         EXPECT_FALSE(look.bold);
-        EXPECT_FALSE(look.textWhite);
-        EXPECT_EQ(look.markers, QList<QColor>({kJournalDot, kTaskDot}));
+        EXPECT_FALSE(look.onHighlight);
+        EXPECT_EQ(look.markers, QList<DayMark>({DayMark::Journal, DayMark::Task}));
     }
     // A day without entries of the filter's type is not tinted.
     const QHash<QString, QSet<int>> onlyTask = {{"2025-03-03", {1}}};
-    EXPECT_FALSE(
-        cellLook(kMarch3, false, false, TypeFilter::Journal, onlyTask, {}, false).background);
+    EXPECT_EQ(cellLook(kMarch3, false, false, TypeFilter::Journal, onlyTask, {}).fill,
+              DayFill::None);
 }
 
 TEST(CalendarCell, todayIsOutlinedAndTheSelectedDayFilled) {
-    const QColor blue(0x03, 0xA9, 0xF4);
-    const CalendarCellLook today = cellLook(kMarch3, true, false, TypeFilter::Tasks, {}, {}, false);
-    EXPECT_EQ(today.border, blue);
-    EXPECT_FALSE(today.background);
+    const CalendarCellLook today = cellLook(kMarch3, true, false, TypeFilter::Tasks, {}, {});
+    EXPECT_TRUE(today.outlined);
+    EXPECT_EQ(today.fill, DayFill::None);
     EXPECT_TRUE(today.bold);
-    EXPECT_FALSE(today.textWhite);
-    EXPECT_EQ(cellLook(kMarch3, true, false, TypeFilter::All, {}, {}, true).border,
-              QColor(0x4F, 0xC3, 0xF7));
+    EXPECT_FALSE(today.onHighlight);
 
     // Selected wins over the tint, and a selected today has no outline.
     const CalendarCellLook selected =
-        cellLook(kMarch3, true, true, TypeFilter::Tasks, kNoteAndTask, {}, false);
-    EXPECT_EQ(selected.background, blue);
-    EXPECT_FALSE(selected.border);
+        cellLook(kMarch3, true, true, TypeFilter::Tasks, kNoteAndTask, {});
+    EXPECT_EQ(selected.fill, DayFill::Selected);
+    EXPECT_FALSE(selected.outlined);
     EXPECT_TRUE(selected.bold);
-    EXPECT_TRUE(selected.textWhite);
-    EXPECT_TRUE(cellLook(QDate(2025, 3, 4), false, false, TypeFilter::All, kNoteAndTask, {}, false)
+    EXPECT_TRUE(selected.onHighlight);
+    EXPECT_TRUE(cellLook(QDate(2025, 3, 4), false, false, TypeFilter::All, kNoteAndTask, {})
                     .markers.isEmpty());
 }
 
@@ -62,7 +56,7 @@ protected:
     QList<int> reminderDays(int year, int month) {
         QList<int> days;
         for (int day = 1; day <= QDate(year, month, 1).daysInMonth(); ++day) {
-            if (markerDots(QDate(year, month, day), {}, home().reminders()).contains(kReminderDot))
+            if (markerDots(QDate(year, month, day), {}, home().reminders()).contains(DayMark::Reminder))
                 days.append(day);
         }
         return days;
@@ -79,9 +73,9 @@ TEST_F(HomeCalendar, entryDotsFollowVisibleEntriesOfEveryType) {
     const auto dots = [&](int day) {
         return markerDots(QDate(2025, 3, day), home().datesWithEntries(), home().reminders());
     };
-    EXPECT_EQ(dots(3), QList<QColor>({kJournalDot, kTaskDot}));
+    EXPECT_EQ(dots(3), QList<DayMark>({DayMark::Journal, DayMark::Task}));
     EXPECT_TRUE(dots(4).isEmpty());
-    EXPECT_EQ(dots(5), QList<QColor>({kJournalDot}));
+    EXPECT_EQ(dots(5), QList<DayMark>({DayMark::Journal}));
 }
 
 TEST_F(HomeCalendar, storedRemindersMarkTheirDaysByTheHomeRules) {

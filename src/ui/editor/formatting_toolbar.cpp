@@ -1,12 +1,15 @@
 #include "ui/editor/formatting_toolbar.h"
 
 #include "ui/editor/rich_text_editor.h"
+#include "ui/icons.h"
 
 #include <QColorDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <optional>
 
 FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
     : QScrollArea(parent)
@@ -54,16 +57,22 @@ FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
     separator->setFrameShadow(QFrame::Sunken);
     layout->addWidget(separator);
 
-    const std::pair<QString, QString> lists[] = {
-        {QStringLiteral("ordered"), QStringLiteral("Numbered list")},
-        {QStringLiteral("bullet"), QStringLiteral("Bullet list")},
-        {QStringLiteral("check"), QStringLiteral("Check list")},
+    struct ListButton {
+        QString kind;
+        QString name;
+        QString label;                    // "1.": plain text, found in every font
+        std::optional<icons::Glyph> glyph; // drawn instead of the label
     };
-    const QString labels[] = {QStringLiteral("1."), QStringLiteral("\u2022"),
-                              QStringLiteral("\u2611")};
-    for (int i = 0; i < 3; ++i) {
-        QToolButton* list = addButton(labels[i], lists[i].second, true);
-        const QString kind = lists[i].first;
+    const ListButton lists[] = {
+        {QStringLiteral("ordered"), QStringLiteral("Numbered list"), QStringLiteral("1."), {}},
+        {QStringLiteral("bullet"), QStringLiteral("Bullet list"), {}, icons::Glyph::BulletList},
+        {QStringLiteral("check"), QStringLiteral("Check list"), {}, icons::Glyph::CheckList},
+    };
+    for (const ListButton& entry : lists) {
+        QToolButton* list = addButton(entry.label, entry.name, true);
+        if (entry.glyph)
+            showGlyph(list, *entry.glyph);
+        const QString kind = entry.kind;
         connect(list, &QToolButton::clicked, this, [this, kind] { m_editor->toggleList(kind); });
     }
     layout->addStretch(1);
@@ -86,6 +95,13 @@ QToolButton* FormattingToolbar::addButton(const QString& label, const QString& n
     widget()->layout()->addWidget(button);
     m_buttons.append(button);
     return button;
+}
+
+// The glyph in the button's text colour, following theme changes.
+void FormattingToolbar::showGlyph(QToolButton* button, icons::Glyph glyph) {
+    icons::followPalette(button, [button, glyph] {
+        button->setIcon(icons::icon(glyph, button->palette().color(QPalette::ButtonText)));
+    });
 }
 
 QToolButton* FormattingToolbar::button(const QString& accessibleName) const {

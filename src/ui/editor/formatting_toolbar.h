@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/icons.h"
+
 #include <QColor>
 #include <QScrollArea>
 #include <functional>
@@ -23,6 +25,7 @@ public:
 
 private:
     QToolButton* addButton(const QString& label, const QString& name, bool checkable);
+    static void showGlyph(QToolButton* button, icons::Glyph glyph);
     void refresh();
 
     RichTextEditor* m_editor;

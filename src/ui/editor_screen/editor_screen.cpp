@@ -1,7 +1,6 @@
 #include "ui/editor_screen/editor_screen.h"
 
 #include "content/entry_content.h"
-#include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/common/dialog_asker.h"
 #include "ui/editor/formatting_toolbar.h"
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,37 +31,30 @@ QFrame* line(QFrame::Shape shape, QWidget* parent) {
 EditorScreen::EditorScreen(EditorScreenParameters parameters, EditorScreenServices services,
                            QWidget* parent)
     : QWidget(parent)
-    , m_parameters(std::move(parameters))
-    , m_journalService(services.journalService)
-    , m_cQ(services.cQ)
     , m_navigator(services.navigator)
     , m_briefMessages(services.briefMessages)
     , m_ownAsker(services.asker ? nullptr
                                 : std::make_unique<DialogAsker>(this, services.briefMessages))
-    , m_urlLauncher(services.urlLauncher)
     , m_clipboard(services.clipboard)
-    , m_asker(services.asker ? *services.asker : *m_ownAsker) {
+    , m_asker(services.asker ? *services.asker : *m_ownAsker)
+    , m_controller(std::make_unique<EditorController>(
+          std::move(parameters),
+          EditorServices{services.journalService, services.cQ, services.urlLauncher}, m_asker,
+          static_cast<EditorInteractions&>(*this))) {
     setObjectName(QStringLiteral("EditorScreen"));
     setAccessibleName(title());
     connect(&m_navigator, &Navigator::screenClosed, this, [this](QWidget* screen) {
         if (screen == this)
-            m_closed = true;
+            m_controller->close();
     });
+    connect(m_controller.get(), &EditorController::changed, this, [this] { showState(); });
     buildLayout();
     loadContent();
 }
 
-EditorScreen::~EditorScreen() = default;
-
-QString EditorScreen::titleFor(bool newEntry, EntryType entryType) {
-    const bool task = entryType == EntryType::Task;
-    if (newEntry)
-        return task ? QStringLiteral("New Task") : QStringLiteral("New Note or Journal Entry");
-    return task ? QStringLiteral("Edit Task") : QStringLiteral("Edit Entry");
-}
-
-QString EditorScreen::title() const {
-    return titleFor(!m_parameters.entryId.has_value(), m_parameters.entryType);
+// Work still running ends without touching the screen.
+EditorScreen::~EditorScreen() {
+    m_controller->close();
 }
 
 void EditorScreen::buildLayout() {
@@ -88,7 +79,8 @@ void EditorScreen::buildLayout() {
     m_saveSlot->addWidget(m_saveButton);
     m_saveSlot->addWidget(busyHolder);
     m_saveSlot->setFixedWidth(m_saveButton->sizeHint().width());
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { _saveEntry(); });
+    connect(m_saveButton, &QPushButton::clicked, this,
+            [this] { m_controller->tasks().start(_saveEntry()); });
     titleBar->addWidget(m_saveSlot);
 
     auto* heading = new QVBoxLayout;
@@ -100,7 +92,7 @@ void EditorScreen::buildLayout() {
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    auto* dateLabel = new QLabel(m_parameters.date, this);
+    auto* dateLabel = new QLabel(parameters().date, this);
     dateLabel->setObjectName(QStringLiteral("entryDate"));
     dateLabel->setTextFormat(Qt::PlainText);
     dateLabel->setAlignment(Qt::AlignCenter);
@@ -129,7 +121,8 @@ void EditorScreen::buildLayout() {
     m_linkButton->setAccessibleName(linkTip);
     m_linkButton->setFocusPolicy(Qt::NoFocus); // keeps the selection the link goes on
     m_linkButton->setAutoRaise(true);
-    connect(m_linkButton, &QToolButton::clicked, this, [this] { _showAddLinkDialog(); });
+    connect(m_linkButton, &QToolButton::clicked, this,
+            [this] { m_controller->tasks().start(_showAddLinkDialog()); });
     toolRow->addWidget(m_linkButton);
     toolRow->addWidget(line(QFrame::VLine, this));
     m_toolbar = new FormattingToolbar(m_editor, this);
@@ -139,7 +132,9 @@ void EditorScreen::buildLayout() {
 
     m_editor->setPlaceholderText(kPlaceholder);
     m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setLinkHandler([this](const QString& address) { _handleLinkTap(address); });
+    m_editor->setLinkHandler([this](const QString& address) {
+        m_controller->tasks().start(_handleLinkTap(address));
+    });
     m_editor->setClipboardBindings([this] { _safeCutToClipboard(); },
                                    [this] { _safeCopyToClipboard(); },
                                    [this] { _safePasteFromClipboard(); });
@@ -184,44 +179,22 @@ void EditorScreen::paintLinkIcon() {
 }
 
 void EditorScreen::loadContent() {
-    m_shareField->setText(m_parameters.assignedTo.value_or(QString()));
-    m_editor->setRichDocument(
-        entry_content::loadForEditing(m_parameters.content.value_or(QString())));
+    m_shareField->setText(m_controller->initialShareText());
+    m_editor->setRichDocument(m_controller->initialDocument());
 }
 
 void EditorScreen::_fallbackToPlainText(const QString& text) {
     m_editor->setRichDocument(entry_content::plainTextDocument(text));
 }
 
-void EditorScreen::setSaving(bool saving) {
-    m_saving = saving;
-    m_saveSlot->setCurrentIndex(saving ? 1 : 0);
+void EditorScreen::showState() {
+    m_saveSlot->setCurrentIndex(m_controller->isSaving() ? 1 : 0);
 }
 
 QCoro::Task<> EditorScreen::_saveEntry() {
-    const RichDocument document = m_editor->richDocument();
-    if (document.isEmpty() || m_saving)
-        co_return;
-    setSaving(true);
-    QPointer<EditorScreen> guard(this);
-    Navigator& navigator = m_navigator;
-    BriefMessages& briefMessages = m_briefMessages;
-    const QString entryId = m_parameters.entryId.value_or(QStringLiteral("0"));
-    QCoro::Task<bool> saving =
-        m_journalService.saveRichEntry(m_shareField->text().trimmed(), document.toJsonText(),
-                                       entryId, m_parameters.entryType, m_parameters.date);
-    const bool saved = co_await std::move(saving);
-    // A screen closed meanwhile lets the save finish and says nothing. It may not have been
-    // deleted yet: then it must not pop whichever screen is on top now.
-    if (!guard)
-        co_return;
-    setSaving(false);
-    if (m_closed)
-        co_return;
-    if (saved) {
-        navigator.pop(true);
-        co_return;
-    }
-    briefMessages.showMessage(QStringLiteral("Error saving entry."), BriefTone::Plain,
-                              BriefMessages::kDefaultDurationMs);
+    return m_controller->save(m_editor->richDocument(), m_shareField->text());
+}
+
+void EditorScreen::closeSaved() {
+    m_navigator.pop(true);
 }

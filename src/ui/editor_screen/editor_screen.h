@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store/entry_type.h"
+#include "editor/editor_controller.h"
+#include "editor/editor_interactions.h"
 #include "ui/editor/rich_text_editor.h"
 
 #include <QCoroTask>
@@ -24,13 +25,7 @@ class ScreenAsker;
 class UrlLauncher;
 
 // What the opener hands the editor; fixed while it is open.
-struct EditorScreenParameters {
-    std::optional<QString> entryId; // absent for a new entry
-    std::optional<QString> content; // the stored ENTRYCONTENT
-    QString date;                   // shown under the title and saved unchanged
-    EntryType entryType = EntryType::Journal;
-    std::optional<QString> assignedTo;
-};
+using EditorScreenParameters = EditorParameters;
 
 // The services the editor works with. The asker may be left out; the screen then asks with its
 // own dialogs.
@@ -45,8 +40,9 @@ struct EditorScreenServices {
 };
 
 // The full-window editor of one journal note or task. The opener pushes it on the navigator and
-// receives true after a save, or no result after Cancel.
-class EditorScreen : public QWidget {
+// receives true after a save, or no result after Cancel. Saving and links are the controller's
+// work; the screen draws, edits the text and answers the controller's interactions.
+class EditorScreen : public QWidget, private EditorInteractions {
     Q_OBJECT
 public:
     using Selection = RichTextEditor::Selection;
@@ -59,13 +55,16 @@ public:
                  QWidget* parent = nullptr);
     ~EditorScreen() override;
 
-    static QString titleFor(bool newEntry, EntryType entryType);
-    QString title() const;
-    const EditorScreenParameters& parameters() const { return m_parameters; }
-    bool isSaving() const { return m_saving; }
+    static QString titleFor(bool newEntry, EntryType entryType) {
+        return EditorController::titleFor(newEntry, entryType);
+    }
+    QString title() const { return m_controller->title(); }
+    const EditorScreenParameters& parameters() const { return m_controller->parameters(); }
+    bool isSaving() const { return m_controller->isSaving(); }
     // Closed by the navigator. The screen is deleted only later, so work that finishes in between
     // checks this before it touches the screen or navigates.
-    bool isClosed() const { return m_closed; }
+    bool isClosed() const { return m_controller->isClosed(); }
+    EditorController& controller() const { return *m_controller; }
 
     RichTextEditor& editor() const { return *m_editor; }
     FormattingToolbar& toolbar() const { return *m_toolbar; }
@@ -76,13 +75,12 @@ public:
 
     // Shows `text` as the document, unformatted (CR LF and CR read as line breaks).
     void _fallbackToPlainText(const QString& text);
-    // Save: stores the document through the journal service and closes with true.
+    // Save: the controller stores the document with the share field's text and closes with true.
     QCoro::Task<> _saveEntry();
 
     // Puts a link on the selection (or at the cursor) through the Insert Link dialog.
     QCoro::Task<> _showAddLinkDialog();
-    // An entry link opens a read-only preview of that entry; any other address goes to the URL
-    // launcher.
+    // Follows a tapped link (see EditorController::followLink).
     QCoro::Task<> _handleLinkTap(std::optional<QString> address);
 
     // Plain-text clipboard work on `selection`, or on the editor's when none is given.
@@ -97,22 +95,21 @@ private:
     void buildLayout();
     void paintLinkIcon();
     void loadContent();
-    void setSaving(bool saving);
-    void openLinkedEntry(const QString& content);
-    void launchWebAddress(const QString& address);
+    // Redraws what depends on the controller's state.
+    void showState();
 
-    const EditorScreenParameters m_parameters;
-    JournalService& m_journalService;
-    CQuery& m_cQ;
+    // EditorInteractions
+    void insertLink(const QString& title, const QString& address) override;
+    void showLinkedEntry(const RichDocument& document) override;
+    void closeSaved() override;
+
     Navigator& m_navigator;
     BriefMessages& m_briefMessages;
     std::unique_ptr<ScreenAsker> m_ownAsker;
-    UrlLauncher& m_urlLauncher;
     Clipboard& m_clipboard;
     ScreenAsker& m_asker;
+    std::unique_ptr<EditorController> m_controller;
 
-    bool m_saving = false;
-    bool m_closed = false;
     RichTextEditor* m_editor = nullptr;
     FormattingToolbar* m_toolbar = nullptr;
     QLineEdit* m_shareField = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "store/wall_clock.h"
 #include "ui/calendar/calendar_view.h"
+#include "ui/home/home_calendar_colors.h"
 #include "ui/home/home_colors.h"
 
 #include <QPainter>
@@ -63,23 +64,25 @@ void HomeCalendar::installHooks() {
         // The dots are drawn by the marker hook; without reminders the look skips their walk.
         const homecalendar::CalendarCellLook look = homecalendar::cellLook(
             cell.day, isToday, isSelected, m_controller.typeFilter(),
-            m_controller.datesWithEntries(), {}, colors.dark);
+            m_controller.datesWithEntries(), {});
+        const std::optional<QColor> background = homecalendar::fillColour(look.fill, colors.dark);
         const QRectF box = rect.adjusted(kCellMargin, kCellMargin,
                                          -kCellMargin, -kCellMargin);
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        if (look.background || look.border) {
-            painter.setBrush(look.background ? QBrush(*look.background) : QBrush(Qt::NoBrush));
-            painter.setPen(look.border ? QPen(*look.border, kTodayBorderWidth)
-                                       : QPen(Qt::NoPen));
-            const double inset = look.border ? kTodayBorderWidth / 2.0 : 0.0;
+        if (background || look.outlined) {
+            painter.setBrush(background ? QBrush(*background) : QBrush(Qt::NoBrush));
+            painter.setPen(look.outlined
+                               ? QPen(homecalendar::highlightColour(colors.dark), kTodayBorderWidth)
+                               : QPen(Qt::NoPen));
+            const double inset = look.outlined ? kTodayBorderWidth / 2.0 : 0.0;
             painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset),
                                     kCornerRadius, kCornerRadius);
         }
         QFont font = painter.font();
         font.setBold(look.bold);
         painter.setFont(font);
-        QColor text = look.textWhite ? QColor(Qt::white) : colors.text;
+        QColor text = look.onHighlight ? QColor(Qt::white) : colors.text;
         if (cell.isOutsideMonth || !cell.isEnabled)
             text.setAlphaF(0.4f);
         painter.setPen(text);
@@ -97,7 +100,7 @@ void HomeCalendar::installHooks() {
         return drawCell(p, r, cell, false, false);
     });
     m_view->setMarkerHook([this](QPainter& painter, const QRectF& rect, const QDate& day) {
-        const QList<QColor> dots = homecalendar::markerDots(
+        const QList<homecalendar::DayMark> dots = homecalendar::markerDots(
             day, m_controller.datesWithEntries(), m_controller.reminders());
         if (dots.isEmpty())
             return;
@@ -109,8 +112,8 @@ void HomeCalendar::installHooks() {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        for (const QColor& dot : dots) {
-            painter.setBrush(dot);
+        for (const homecalendar::DayMark dot : dots) {
+            painter.setBrush(homecalendar::markColour(dot));
             painter.drawEllipse(QRectF(x, y, size, size));
             x += size + gap;
         }

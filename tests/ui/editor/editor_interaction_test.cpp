@@ -1,5 +1,6 @@
 #include "ui/editor/formatting_toolbar.h"
 #include "ui/editor/rich_text_editor.h"
+#include "ui/icons.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -95,6 +96,39 @@ TEST_F(EditorInteraction, toolbarHoldsTheSixButtonsAndNeverTakesTheFocus) {
     EXPECT_EQ(editor->selection().end(), 5);
     toolbar->resize(60, toolbar->height());
     EXPECT_GT(toolbar->horizontalScrollBar()->maximum(), 0) << "a narrow toolbar scrolls sideways";
+}
+
+// The bullet and check list buttons show bundled drawings in the buttons' text colour, so they
+// do not depend on a font having those symbols; the other buttons are plain letters.
+TEST_F(EditorInteraction, listButtonsShowBundledIconsInTheThemesTextColour) {
+    struct Case {
+        const char* name;
+        icons::Glyph glyph;
+    };
+    for (const QColor colour : {QColor(200, 30, 40), QColor(20, 160, 60)}) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::ButtonText, colour);
+        window.setPalette(palette);
+        for (const Case& c : {Case{"Bullet list", icons::Glyph::BulletList},
+                              Case{"Check list", icons::Glyph::CheckList}}) {
+            SCOPED_TRACE(c.name);
+            QToolButton* button = toolbar->button(QString::fromUtf8(c.name));
+            EXPECT_TRUE(button->text().isEmpty());
+            ASSERT_FALSE(button->icon().isNull());
+            const QImage shown = button->icon().pixmap(24, 24).toImage();
+            const QImage expected = icons::image(c.glyph, colour, 24);
+            EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                      expected.convertToFormat(QImage::Format_ARGB32));
+        }
+    }
+    for (const char* name : {"Bold", "Italic", "Text color", "Numbered list"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(toolbar->button(QString::fromUtf8(name))->icon().isNull());
+        const QString label = toolbar->button(QString::fromUtf8(name))->text();
+        EXPECT_FALSE(label.isEmpty());
+        for (const QChar c : label)
+            EXPECT_LT(c.unicode(), 0x80) << "a letter every font has";
+    }
 }
 
 TEST_F(EditorInteraction, inlineButtonsToggleAttributesOnTheSelection) {
