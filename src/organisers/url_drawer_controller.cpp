@@ -130,7 +130,8 @@ bool UrlDrawerController::isLaunchableScheme(const QString& scheme) {
 
 void UrlDrawerController::_launchUrl(QString address) {
     const QUrl url(address);
-    if (!url.isValid())
+    // QUrl calls the empty text invalid, but it reads as an (empty) address like any other text.
+    if (!address.isEmpty() && !url.isValid())
         return; // not an address at all: nothing happens
     const bool launched = isLaunchableScheme(url.scheme()) && m_launcher.launch(url);
     if (!launched && !m_tasks.isClosed())

@@ -36,7 +36,8 @@ private:
     QString m_name = QStringLiteral("DESKTOP-AB12 3");
 };
 
-// Records what the screen asked of the desktop; `openable` decides what it may open.
+// Records what the screen asked of the desktop; `openable` decides what it may open and
+// `launchAnswer` what the desktop answers to an opening.
 class RecordingUrlLauncher : public UrlLauncher {
 public:
     bool canLaunch(const QUrl& url) const override {
@@ -45,10 +46,11 @@ public:
     }
     bool launch(const QUrl& url) override {
         launched.append(url.toString());
-        return true;
+        return launchAnswer;
     }
 
     bool openable = true;
+    bool launchAnswer = true;
     mutable QStringList asked;
     QStringList launched;
 };
