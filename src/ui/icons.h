@@ -50,6 +50,8 @@ enum class Glyph {
     Flag,
     Timer,
     Trophy,
+    Globe,
+    Gear,
 };
 
 // Every glyph, in the order declared.
