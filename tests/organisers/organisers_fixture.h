@@ -35,6 +35,23 @@ struct LinkRow {
     int deleted = 0;
 };
 
+// Records the addresses handed to the desktop, which answers `answer` to each.
+class AnsweringUrlLauncher final : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override {
+        asked.append(url.toString());
+        return answer;
+    }
+    bool launch(const QUrl& url) override {
+        launched.append(url.toString());
+        return answer;
+    }
+
+    bool answer = true;
+    mutable QStringList asked;
+    QStringList launched;
+};
+
 // Holds the database thread busy until released (or destroyed), so that whatever is sent after it
 // waits: the way to keep a load running while a test closes its drawer.
 class DatabaseGate {
@@ -83,7 +100,7 @@ protected:
     testsupport::ServiceGraph graph;
     DatabaseFixture& database = graph.database;
     std::shared_ptr<SettableClock> clock = graph.clock;
-    RecordingUrlLauncher& launcher = *graph.urlLauncher;
+    AnsweringUrlLauncher launcher;
     ScriptedAsker asker;
     ScriptedOrganiserDialogs dialogs;
 

@@ -166,7 +166,7 @@ TEST_F(UrlDrawerTest, onlyWebAndMailAddressesReachTheLauncherAndRefusalsSayCould
     openAndSettle();
     for (const Case& c : cases) {
         launcher.launched.clear();
-        launcher.launchAnswer = c.launcherAnswers;
+        launcher.answer = c.launcherAnswers;
         asker.briefs.clear();
         const QString address = QString::fromUtf8(c.address);
         drawer._launchUrl(address);

@@ -36,8 +36,7 @@ private:
     QString m_name = QStringLiteral("DESKTOP-AB12 3");
 };
 
-// Records what the screen asked of the desktop; `openable` decides what it may open and
-// `launchAnswer` what the desktop answers to an opening.
+// Records what the screen asked of the desktop; `openable` decides what it may open.
 class RecordingUrlLauncher : public UrlLauncher {
 public:
     bool canLaunch(const QUrl& url) const override {
@@ -46,11 +45,10 @@ public:
     }
     bool launch(const QUrl& url) override {
         launched.append(url.toString());
-        return launchAnswer;
+        return true;
     }
 
     bool openable = true;
-    bool launchAnswer = true;
     mutable QStringList asked;
     QStringList launched;
 };
