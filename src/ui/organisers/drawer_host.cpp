@@ -1,6 +1,7 @@
 #include "ui/organisers/drawer_host.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -96,6 +97,16 @@ bool DrawerHost::eventFilter(QObject* watched, QEvent* event) {
 void DrawerHost::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+void DrawerHost::keyPressEvent(QKeyEvent* event) {
+    // Escape that reached the drawer without its shortcut (no active window to match it in).
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DrawerHost::mousePressEvent(QMouseEvent* event) {

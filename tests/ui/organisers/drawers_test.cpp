@@ -138,12 +138,13 @@ TEST_F(DrawersTest, theBookButtonOpensTheNotebooksDrawerAndEveryOpeningSyncsOnce
     TimelineDrawer& second = openNotebooks();
     EXPECT_EQ(syncRequests(), syncsBefore + 2);
 
-    // A click outside the panel (where the book button is) closes it too.
+    // A click on the panel's own header leaves it open; a click on the backdrop beside the panel
+    // closes it.
     QPointer<QWidget> secondPointer = &second;
     DrawerHost* host = organisers().openHost();
-    const QPoint bookButton = screen->titleBar().notebooksButton().mapTo(
-        screen, screen->titleBar().notebooksButton().rect().center());
-    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(host->width() - 10, bookButton.y() + 300));
+    QTest::mouseClick(&second.header(), Qt::LeftButton);
+    EXPECT_EQ(organisers().notebooksDrawer(), &second);
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(host->width() - 10, host->height() / 2));
     EXPECT_TRUE(released(secondPointer));
 
     // "Settings" only closes the drawer; the book button pressed again closes it as well.
