@@ -64,9 +64,13 @@ protected:
         testsupport::runTask(drawer->controller().tasks().idle());
         return *drawer;
     }
-    // Waits until the widget is deleted (a closed drawer is released).
+    // Waits until the widget is deleted (a closed drawer is released). Outside a running event
+    // loop Qt delivers a deferred delete only when asked to, as the application's loop would.
     static bool released(const QPointer<QWidget>& widget) {
-        return waitUntil([&widget] { return widget.isNull(); });
+        return waitUntil([&widget] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return widget.isNull();
+        });
     }
     static QStringList rowTitles(const DrawerList& list) {
         QStringList titles;
