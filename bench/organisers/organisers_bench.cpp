@@ -1,10 +1,11 @@
 // Opening each drawer over 1,000 rows: the left drawer with 1,000 virtual notebooks (load, parse
 // of every payload, the rows drawn) and the right drawer with 1,000 quick links, each beside the
-// raw SQL read of the same rows. Target: under 30 ms per opening.
+// raw SQL read of the same rows, and the controllers' load alone. Target: under 30 ms per opening.
 #include "organisers/url_drawer_controller.h"
 #include "organisers/virtual_notebooks_menu_controller.h"
 #include "raw_sqlite.h"
 #include "support/run_task.h"
+#include "support/scripted_asker.h"
 #include "support/service_graph.h"
 #include "support/temp_folders.h"
 #include "ui/brief_messages.h"
@@ -80,6 +81,30 @@ void BM_OpenQuickLinksDrawer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenQuickLinksDrawer)->Unit(benchmark::kMillisecond);
+
+// The controllers' share of an opening: the query, and for notebooks the parse of every payload.
+void BM_LoadNotebooksOnly(benchmark::State& state) {
+    Seeded seeded;
+    for (auto _ : state) {
+        ScriptedAsker asker; // the load asks nothing
+        VirtualNotebooksMenuController menu(seeded.services(), asker, nullptr);
+        testsupport::runTask(menu._loadNotebooks());
+        if (menu.notebooks().size() != kRows)
+            throw std::runtime_error("the notebooks did not load");
+    }
+}
+BENCHMARK(BM_LoadNotebooksOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadQuickLinksOnly(benchmark::State& state) {
+    Seeded seeded;
+    for (auto _ : state) {
+        const QList<QuickLink> links =
+            testsupport::runTask(quicklinkrows::load(seeded.graph.database.query()));
+        if (links.size() != kRows)
+            throw std::runtime_error("the links did not load");
+    }
+}
+BENCHMARK(BM_LoadQuickLinksOnly)->Unit(benchmark::kMillisecond);
 
 // The same rows read with the C API alone, for comparison.
 void rawRead(benchmark::State& state, const char* sql) {
