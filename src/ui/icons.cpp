@@ -58,13 +58,15 @@ constexpr std::array kFiles{
     NamedGlyph{Glyph::Trophy, "trophy"},
     NamedGlyph{Glyph::BulletList, "bullet-list"},
     NamedGlyph{Glyph::CheckList, "check-list"},
+    NamedGlyph{Glyph::Globe, "globe"},
+    NamedGlyph{Glyph::Gear, "gear"},
 };
 
 constexpr bool inDeclaredOrder() {
     for (std::size_t i = 0; i < kFiles.size(); ++i)
         if (kFiles[i].glyph != static_cast<Glyph>(i))
             return false;
-    return kFiles.back().glyph == Glyph::CheckList;
+    return kFiles.back().glyph == Glyph::Gear;
 }
 static_assert(inDeclaredOrder(), "one file per glyph, listed in the order the glyphs are declared");
 

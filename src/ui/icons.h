@@ -52,6 +52,8 @@ enum class Glyph {
     Trophy,
     BulletList,
     CheckList,
+    Globe,
+    Gear,
 };
 
 // Every glyph, in the order declared.

@@ -17,11 +17,13 @@
 #include "ui/home/home_title_bar.h"
 #include "ui/home/reminders_placeholder.h"
 #include "ui/navigator.h"
+#include "ui/organisers/home_organisers.h"
 #include "ui/trivia/daily_trivia_screen.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -105,8 +107,10 @@ void JournalHomeScreen::connectControls() {
     // The navigator deletes a closed screen only later; work still waiting must not navigate from
     // it in between (pop() and replaceAll() act on whatever is shown by then).
     connect(&m_context.navigator, &Navigator::screenClosed, c, [this, c](QWidget* screen) {
-        if (screen == this)
+        if (screen == this) {
             c->close();
+            m_organisers->close();
+        }
     });
     connect(c, &HomeController::entriesReplaced, this,
             [this, c] { m_list->entryModel().setEntries(c->entries()); });
@@ -124,13 +128,19 @@ void JournalHomeScreen::connectControls() {
             [c] { c->clearFilterAndShowAll(); });
     connect(m_titleBar, &HomeTitleBar::syncPressed, c, [c] { c->_manualSync(); });
     connect(m_titleBar, &HomeTitleBar::menuItemChosen, this, &JournalHomeScreen::onMenuItem);
-    const auto notYet = [this] {
-        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
-                          2000);
-    };
-    connect(m_titleBar, &HomeTitleBar::notebooksPressed, this, notYet);
-    connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, this, notYet);
-    connect(m_titleBar, &HomeTitleBar::saveNotebookPressed, this, notYet);
+    m_organisers = new HomeOrganisers(
+        {m_context.cQ, m_context.journalService, m_context.clock}, m_context.urlLauncher,
+        m_context.briefMessages, this, [c](const NotebookQuery& query) {
+            c->applyNotebookQuery(query.listedEntryType(), query.searchText.value_or(QString()));
+        });
+    connect(m_titleBar, &HomeTitleBar::notebooksPressed, m_organisers,
+            &HomeOrganisers::toggleNotebooks);
+    connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, m_organisers,
+            &HomeOrganisers::toggleQuickLinks);
+    connect(m_titleBar, &HomeTitleBar::saveNotebookPressed, m_organisers, [this, c] {
+        m_organisers->saveCurrentSearch(m_titleBar->searchField().text(), c->typeFilter());
+    });
+    connect(m_organisers, &HomeOrganisers::notebookSaved, c, [c] { c->closeSearch(); });
 
     connect(m_bottomBar, &HomeBottomBar::journalPressed, c, [c] { c->pressJournal(); });
     connect(m_bottomBar, &HomeBottomBar::tasksPressed, c, [c] { c->pressTasks(); });

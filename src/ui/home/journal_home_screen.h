@@ -21,6 +21,7 @@ class HomeBottomBar;
 class HomeCalendar;
 class HomeController;
 class HomeEmptyState;
+class HomeOrganisers;
 class HomeTitleBar;
 class Navigator;
 class QProgressBar;
@@ -72,6 +73,8 @@ public:
     HomeController& controller() const { return *m_controller; }
     HomeTitleBar& titleBar() const { return *m_titleBar; }
     HomeBottomBar& bottomBar() const { return *m_bottomBar; }
+    // The notebooks and quick-links drawers and the save of the search as a notebook.
+    HomeOrganisers& organisers() const { return *m_organisers; }
     EntryListView& listView() const { return *m_list; }
     HomeEmptyState& emptyState() const { return *m_emptyState; }
     HomeCalendar& calendar() const { return *m_calendar; }
@@ -111,5 +114,6 @@ private:
     EntryListView* m_list;
     HomeEmptyState* m_emptyState;
     HomeBottomBar* m_bottomBar;
+    HomeOrganisers* m_organisers = nullptr;
     ForegroundWatcher* m_foreground = nullptr; // coming back to the foreground refreshes and syncs
 };
