@@ -56,13 +56,14 @@ constexpr std::array kFiles{
     NamedGlyph{Glyph::Flag, "flag"},
     NamedGlyph{Glyph::Timer, "timer"},
     NamedGlyph{Glyph::Trophy, "trophy"},
+    NamedGlyph{Glyph::BellOff, "bell-off"},
 };
 
 constexpr bool inDeclaredOrder() {
     for (std::size_t i = 0; i < kFiles.size(); ++i)
         if (kFiles[i].glyph != static_cast<Glyph>(i))
             return false;
-    return kFiles.back().glyph == Glyph::Trophy;
+    return kFiles.back().glyph == Glyph::BellOff;
 }
 static_assert(inDeclaredOrder(), "one file per glyph, listed in the order the glyphs are declared");
 

@@ -50,6 +50,7 @@ enum class Glyph {
     Flag,
     Timer,
     Trophy,
+    BellOff,
 };
 
 // Every glyph, in the order declared.

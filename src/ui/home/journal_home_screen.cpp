@@ -15,8 +15,8 @@
 #include "ui/home/home_calendar.h"
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
-#include "ui/home/reminders_placeholder.h"
 #include "ui/navigator.h"
+#include "ui/reminders/prompt_settings_screen.h"
 #include "ui/trivia/daily_trivia_screen.h"
 
 #include <QApplication>
@@ -34,6 +34,13 @@ HomeServices homeServicesFrom(const HomeScreenContext& context) {
     return HomeServices{context.cQ,          context.db,         context.journalService,
                         context.notificationService, context.preferences, context.clipboard,
                         context.clock,       context.appInfo,    context.serverBaseUrl};
+}
+
+// Stands in for the reminder editor until it is part of the program: says so and saves nothing.
+QCoro::Task<bool> editorNotYetAvailable(QWidget* parent, std::optional<ReminderRecord>, QDate) {
+    QMessageBox::information(parent, QStringLiteral("Reminder Editor"),
+                             QStringLiteral("The reminder editor is not part of this build yet."));
+    co_return false;
 }
 
 QFrame* divider(QWidget* parent) {
@@ -238,8 +245,25 @@ QCoro::Task<QVariant> JournalHomeScreen::openReminders(std::optional<QString> en
                                                        std::optional<QDate> selectedDay,
                                                        bool animated) {
     Q_UNUSED(animated) // the navigator shows screens without a transition
-    auto* screen = new RemindersPlaceholder(m_context.navigator, std::move(entryId), selectedDay);
-    return m_context.navigator.push(screen);
+    PromptSettingsParameters parameters;
+    parameters.initialDate = selectedDay;
+    // A notification without an id isolates nothing.
+    if (entryId && !entryId->isEmpty())
+        parameters.isolatedId = std::move(entryId);
+    PromptSettingsContext context{m_context.cQ,
+                                  m_context.journalService,
+                                  m_context.notificationService,
+                                  m_context.navigator,
+                                  m_context.briefMessages,
+                                  m_context.clock,
+                                  m_context.appInfo,
+                                  m_context.openPromptEditor ? m_context.openPromptEditor
+                                                             : PromptEditorOpener(
+                                                                   editorNotYetAvailable)};
+    auto* screen = new PromptSettingsScreen(std::move(context), std::move(parameters));
+    auto closed = m_context.navigator.push(screen);
+    screen->open();
+    return closed;
 }
 
 void JournalHomeScreen::showLogin() {

@@ -4,6 +4,7 @@
 #include "home/home_interactions.h"
 #include "platform/build_config.h"
 #include "ui/home/entry_card_painter.h"
+#include "ui/reminders/prompt_settings_screen.h"
 
 #include <QWidget>
 
@@ -51,6 +52,8 @@ struct HomeScreenContext {
     // Handed on to the editor, which opens web addresses with it.
     UrlLauncher& urlLauncher;
     QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
+    // Opens the reminder editor from the reminders screen; none: a notice that it is missing.
+    PromptEditorOpener openPromptEditor{};
     // The public trivia-question service the trivia screen asks for free-play questions.
     QString triviaServiceUrl = QString::fromUtf8(buildconfig::kTriviaBaseUrl);
 };
