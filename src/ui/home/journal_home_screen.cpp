@@ -6,6 +6,7 @@
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/common/dialog_asker.h"
+#include "ui/common/screen_parts.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/foreground_watcher.h"
 #include "ui/home/breadcrumb_header.h"
@@ -43,13 +44,6 @@ QCoro::Task<bool> editorNotYetAvailable(QWidget* parent, std::optional<ReminderR
     co_return false;
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 } // namespace
 
@@ -87,7 +81,7 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     layout->addWidget(m_calendar);
     layout->addWidget(m_breadcrumbs);
     layout->addWidget(m_body, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(screenparts::divider(this));
     layout->addWidget(m_bottomBar);
 
     connectControls();

@@ -3,6 +3,7 @@
 #include "reminders/reminder_rules.h"
 #include "store/encodings.h"
 #include "ui/common/palette_colors.h"
+#include "ui/common/screen_parts.h"
 #include "ui/common/toggle_switch.h"
 #include "ui/icons.h"
 
@@ -15,20 +16,6 @@
 #include <QVBoxLayout>
 
 using icons::Glyph;
-
-namespace {
-
-QToolButton* iconButton(const QString& name, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(20, 20));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-} // namespace
 
 PromptCard::PromptCard(const ReminderRecord& record, QWidget* parent)
     : QFrame(parent)
@@ -43,10 +30,10 @@ PromptCard::PromptCard(const ReminderRecord& record, QWidget* parent)
                                                        : record.title);
     setAccessibleDescription(reminders::_formatRuleSubtitle(record));
 
-    m_clutter = iconButton(m_cluttered ? QStringLiteral("Unmark Cluttered")
-                                       : QStringLiteral("Mark as Cluttered"),
-                           this);
-    m_delete = iconButton(QStringLiteral("Delete Reminder"), this);
+    m_clutter = screenparts::iconButton(m_cluttered ? QStringLiteral("Unmark Cluttered")
+                                                    : QStringLiteral("Mark as Cluttered"),
+                                        20, this);
+    m_delete = screenparts::iconButton(QStringLiteral("Delete Reminder"), 20, this);
 
     m_title = new QLabel(record.title, this);
     m_title->setTextFormat(Qt::PlainText);

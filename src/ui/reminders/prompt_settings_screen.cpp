@@ -3,6 +3,7 @@
 #include "platform/app_info.h"
 #include "reminders/reminder_rules.h"
 #include "ui/common/dialog_asker.h"
+#include "ui/common/screen_parts.h"
 #include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/reminders/prompt_calendar.h"
@@ -28,13 +29,6 @@ PromptSettingsServices servicesFrom(const PromptSettingsContext& context) {
                                   context.notificationService, context.clock, context.appInfo};
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 // Everything a card shows of a record, so unchanged cards are not rebuilt.
 QString cardSignature(const ReminderRecord& record) {
@@ -78,7 +72,7 @@ PromptSettingsScreen::PromptSettingsScreen(PromptSettingsContext context,
     layout->addWidget(m_calendar);
     layout->addWidget(m_header);
     layout->addWidget(buildBody(), 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(screenparts::divider(this));
     layout->addWidget(buildBottomBar());
 
     connectControls();

@@ -1,5 +1,6 @@
 #include "ui/reminders/prompt_title_bar.h"
 
+#include "ui/common/screen_parts.h"
 #include "ui/icons.h"
 
 #include <QEvent>
@@ -17,13 +18,7 @@ PromptTitleBar::PromptTitleBar(QWidget* parent)
     setBackgroundRole(QPalette::AlternateBase);
     setFrameShape(QFrame::NoFrame);
 
-    m_title = new QLabel(QStringLiteral("Jotvale"), this);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = screenparts::titleLabel(QStringLiteral("Jotvale"), 1.35, this);
 
     m_clutter = makeButton(QStringLiteral("Show Cluttered Reminders"));
     m_today = makeButton(QStringLiteral("Back to Dashboard & Show All"));
@@ -61,13 +56,7 @@ PromptTitleBar::PromptTitleBar(QWidget* parent)
 }
 
 QToolButton* PromptTitleBar::makeButton(const QString& tooltip) {
-    auto* button = new QToolButton(this);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+    return screenparts::iconButton(tooltip, 22, this);
 }
 
 void PromptTitleBar::showState(bool showCluttered, const QString& clutterTip,

@@ -83,27 +83,6 @@ QStringList PromptScreenTest::cardTitles() const {
     return titles;
 }
 
-ChoiceDialog* PromptScreenTest::waitForDialog() {
-    ChoiceDialog* found = nullptr;
-    waitUntil([&found] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<ChoiceDialog*>(top); dialog && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    });
-    return found;
-}
-
-void PromptScreenTest::answerDialog(ChoiceDialog* dialog, const QString& buttonLabel) {
-    ASSERT_NE(dialog, nullptr);
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == buttonLabel) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    FAIL() << "no button " << buttonLabel.toStdString();
-}
-
 void PromptScreenTest::clickDay(const QDate& day) {
     CalendarView& view = screen->calendar().view();
     const QRectF cell = view.cellRect(day);

@@ -14,7 +14,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-class ChoiceDialog;
 class PromptCard;
 
 // What the stand-in editor was opened with.
@@ -43,8 +42,6 @@ protected:
     // The card of reminder `id`; fails the test when none is shown.
     PromptCard* cardOf(const QString& id) const;
     QStringList cardTitles() const;
-    ChoiceDialog* waitForDialog();
-    void answerDialog(ChoiceDialog* dialog, const QString& buttonLabel);
     void clickDay(const QDate& day);
     QStringList column(const QString& sql) const { return database.column(sql); }
 

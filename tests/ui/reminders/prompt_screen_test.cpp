@@ -2,6 +2,7 @@
 
 #include "reminders/reminder_batches.h"
 #include "support/run_task.h"
+#include "ui/choice_dialog_driver.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/common/toggle_switch.h"
 #include "ui/reminders/prompt_calendar.h"
@@ -164,12 +165,12 @@ TEST_F(PromptScreenTest, deletingFromTheIsolatedViewAsksThenShowsTheRest) {
     EXPECT_EQ(cardTitles(), QStringList({"Beta"}));
 
     QTest::mouseClick(&cardOf("two")->deleteButton(), Qt::LeftButton);
-    answerDialog(waitForDialog(), "Cancel");
+    choicedialogs::answer(choicedialogs::waitForOne(), "Cancel");
     settle();
     EXPECT_EQ(cardTitles(), QStringList({"Beta"}));
 
     QTest::mouseClick(&cardOf("two")->deleteButton(), Qt::LeftButton);
-    answerDialog(waitForDialog(), "Delete");
+    choicedialogs::answer(choicedialogs::waitForOne(), "Delete");
     waitUntil([this] { return cardTitles() == QStringList({"Alpha"}); });
     settle();
     EXPECT_FALSE(screen->header().isVisibleTo(screen));
