@@ -20,13 +20,20 @@ namespace {
 
 // The columns of a reminder row, in the order the screen selects them.
 const QStringList kReminderColumns = {
-    QStringLiteral("REMINDERID"),     QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),           QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),         QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),    QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),     QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"), QStringLiteral("SHOW_ON_CALENDAR"),
-    QStringLiteral("IS_ACTIVE"),      QStringLiteral("SYNC_FLAGS"),
+    QStringLiteral("REMINDERID"),
+    QStringLiteral("TITLE"),
+    QStringLiteral("BODY"),
+    QStringLiteral("HOUR"),
+    QStringLiteral("MINUTE"),
+    QStringLiteral("RECURRENCE_RULE"),
+    QStringLiteral("TARGET_YEAR"),
+    QStringLiteral("TARGET_MONTH"),
+    QStringLiteral("TARGET_DAY"),
+    QStringLiteral("WEEKDAYS"),
+    QStringLiteral("SHIFT_TO_FRIDAY"),
+    QStringLiteral("SHOW_ON_CALENDAR"),
+    QStringLiteral("IS_ACTIVE"),
+    QStringLiteral("SYNC_FLAGS"),
 };
 
 QString remindersQuery(bool showCluttered) {
@@ -206,8 +213,8 @@ QCoro::Task<> PromptSettingsController::_deletePrompt(qsizetype index) {
     CQuery& cQ = m_services.cQ;
     const Clock& clock = m_services.clock;
     ReminderSwitch reminderSwitch(cQ, m_services.notificationService, clock);
-    auto switchOff = reminderSwitch._togglePrompt(&m_reminders, index, false,
-                                                  [this] { emit changed(); });
+    auto switchOff =
+        reminderSwitch._togglePrompt(&m_reminders, index, false, [this] { emit changed(); });
     co_await switchOff;
     QList<SqlValue> params;
     params << encodings::utcTimestampT(clock.now()) << id;
@@ -228,10 +235,9 @@ QCoro::Task<> PromptSettingsController::togglePromptActive(QString id, bool isAc
     const std::optional<qsizetype> index = indexOfId(id);
     if (!index)
         co_return;
-    ReminderSwitch reminderSwitch(m_services.cQ, m_services.notificationService,
-                                  m_services.clock);
-    auto toggle = reminderSwitch._togglePrompt(&m_reminders, *index, isActive,
-                                               [this] { emit changed(); });
+    ReminderSwitch reminderSwitch(m_services.cQ, m_services.notificationService, m_services.clock);
+    auto toggle =
+        reminderSwitch._togglePrompt(&m_reminders, *index, isActive, [this] { emit changed(); });
     co_await toggle;
 }
 
@@ -258,9 +264,9 @@ QCoro::Task<> PromptSettingsController::toggleClutteredFlag(QString id) {
 
 QCoro::Task<> PromptSettingsController::confirmDelete(QString id) {
     const Guard self(this);
-    ChoiceQuestion question = ChoiceQuestion::confirmation(
-        QStringLiteral("Delete Reminder?"), QString(), QStringLiteral("Delete"),
-        ChoiceButton::Role::Destructive);
+    ChoiceQuestion question =
+        ChoiceQuestion::confirmation(QStringLiteral("Delete Reminder?"), QString(),
+                                     QStringLiteral("Delete"), ChoiceButton::Role::Destructive);
     auto asking = m_asker.askChoice(question);
     const std::optional<int> answer = co_await asking;
     if (!alive(self) || answer != 1)

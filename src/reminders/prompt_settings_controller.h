@@ -31,7 +31,7 @@ struct PromptSettingsServices {
 
 // What the reminders screen is opened with.
 struct PromptSettingsParameters {
-    std::optional<QDate> initialDate; // the home screen's selected day
+    std::optional<QDate> initialDate;  // the home screen's selected day
     std::optional<QString> isolatedId; // a reminder to show alone
 };
 

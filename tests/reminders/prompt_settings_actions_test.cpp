@@ -59,8 +59,14 @@ TEST_F(PromptActions, markingAReminderClutteredHidesItAfterTheReload) {
 }
 
 TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsToo) {
-    insert({{.id = "once", .title = "Dentist", .rule = "ONCE", .hour = "10", .year = "2025",
-             .month = "3", .day = "20", .isActive = "0"}});
+    insert({{.id = "once",
+             .title = "Dentist",
+             .rule = "ONCE",
+             .hour = "10",
+             .year = "2025",
+             .month = "3",
+             .day = "20",
+             .isActive = "0"}});
     openAndSettle();
     const qint64 base = reminders::baseNotificationId(screen().reminders()[0]);
     int changes = 0;
@@ -144,10 +150,10 @@ TEST_F(PromptActions, manualSyncSaysWhatHappenedAndReloadsOnSuccess) {
 
     preferences->setInt(prefkeys::kCurrentUserId, 7); // no reply queued: the server answers 500
     run(screen()._manualSync());
-    EXPECT_EQ(interactions.briefs,
-              QList<ScriptedAsker::Brief>(
-                  {{"Syncing...", BriefTone::Plain, 1000},
-                   {"Sync Failed. Check connection.", BriefTone::Plain, 4000}}));
+    EXPECT_EQ(
+        interactions.briefs,
+        QList<ScriptedAsker::Brief>({{"Syncing...", BriefTone::Plain, 1000},
+                                     {"Sync Failed. Check connection.", BriefTone::Plain, 4000}}));
     EXPECT_EQ(listedIds(), QStringList({"before"}));
 
     interactions.briefs.clear();

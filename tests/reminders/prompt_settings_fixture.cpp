@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 PromptSettingsTest::PromptSettingsTest()
-    : graph({berlinAt(2025, 3, 10, 12, 0), "Europe/Berlin", server.baseUrl(), preferences,
-             nullptr, nullptr}) {
+    : graph({berlinAt(2025, 3, 10, 12, 0), "Europe/Berlin", server.baseUrl(), preferences, nullptr,
+             nullptr}) {
     graph.createStartupSchema();
     makeScreen();
 }

@@ -9,9 +9,13 @@ using PromptList = PromptSettingsTest;
 TEST_F(PromptList, clutteredRemindersStayOutOfListAndCalendarUntilTheEyeIsPressed) {
     // Only the cluttered one may mark a day.
     insert({{.id = "plain", .title = "A plain", .showOnCalendar = "0"},
-            {.id = "nullFlags", .title = "B null flags", .showOnCalendar = "0",
+            {.id = "nullFlags",
+             .title = "B null flags",
+             .showOnCalendar = "0",
              .syncFlags = std::nullopt},
-            {.id = "emptyFlags", .title = "C empty flags", .showOnCalendar = "0",
+            {.id = "emptyFlags",
+             .title = "C empty flags",
+             .showOnCalendar = "0",
              .syncFlags = QString()},
             {.id = "cluttered",
              .title = "D cluttered",
@@ -36,20 +40,25 @@ TEST_F(PromptList, clutteredRemindersStayOutOfListAndCalendarUntilTheEyeIsPresse
 
 TEST_F(PromptList, sortsByNextOccurrenceKeepingTitleOrderForEqualMoments) {
     // Monday 10 March 2025, 12:00: every "DAILY" at 9:00 next fires on the 11th at 9:00.
-    insert({{.id = "beta", .title = "Beta"},
-            {.id = "alpha", .title = "Alpha"},
-            {.id = "padded", .title = "  padded "},
-            {.id = "blank", .title = ""},
-            {.id = "never", .title = "Aardvark", .rule = "WEEKLY", .weekdays = ""},
-            {.id = "noRule", .title = "Mid", .rule = ""},
-            {.id = "past", .title = "Zed", .rule = "ONCE", .year = "2024", .month = "1",
-             .day = "1"},
-            {.id = "soon", .title = "Soon", .rule = "ONCE", .hour = "13", .year = "2025",
-             .month = "3", .day = "10"}});
+    insert(
+        {{.id = "beta", .title = "Beta"},
+         {.id = "alpha", .title = "Alpha"},
+         {.id = "padded", .title = "  padded "},
+         {.id = "blank", .title = ""},
+         {.id = "never", .title = "Aardvark", .rule = "WEEKLY", .weekdays = ""},
+         {.id = "noRule", .title = "Mid", .rule = ""},
+         {.id = "past", .title = "Zed", .rule = "ONCE", .year = "2024", .month = "1", .day = "1"},
+         {.id = "soon",
+          .title = "Soon",
+          .rule = "ONCE",
+          .hour = "13",
+          .year = "2025",
+          .month = "3",
+          .day = "10"}});
     openAndSettle();
 
-    EXPECT_EQ(listedIds(), QStringList({"past", "soon", "blank", "padded", "alpha", "beta",
-                                        "never", "noRule"}));
+    EXPECT_EQ(listedIds(),
+              QStringList({"past", "soon", "blank", "padded", "alpha", "beta", "never", "noRule"}));
     const QList<ReminderRecord>& list = screen().reminders();
     EXPECT_EQ(list[0].nextOccurrence, berlinAt(2024, 1, 1, 9, 0));
     EXPECT_EQ(list[2].nextOccurrence, berlinAt(2025, 3, 11, 9, 0));
@@ -61,15 +70,30 @@ TEST_F(PromptList, sortsByNextOccurrenceKeepingTitleOrderForEqualMoments) {
 }
 
 TEST_F(PromptList, selectedDayListsEveryMatchingReminderWhileOnlyActiveCalendarOnesTint) {
-    insert({{.id = "active", .title = "A", .rule = "ONCE", .year = "2025", .month = "3",
-             .day = "20"},
-            {.id = "inactive", .title = "B", .rule = "ONCE", .year = "2025", .month = "3",
-             .day = "20", .isActive = "0"},
-            {.id = "offCalendar", .title = "C", .rule = "ONCE", .year = "2025", .month = "3",
-             .day = "21", .showOnCalendar = "0"},
-            {.id = "inactiveOnly", .title = "D", .rule = "ONCE", .year = "2025", .month = "3",
-             .day = "23", .isActive = "0"},
-            {.id = "daily", .title = "E", .hour = "23", .showOnCalendar = "0"}});
+    insert(
+        {{.id = "active", .title = "A", .rule = "ONCE", .year = "2025", .month = "3", .day = "20"},
+         {.id = "inactive",
+          .title = "B",
+          .rule = "ONCE",
+          .year = "2025",
+          .month = "3",
+          .day = "20",
+          .isActive = "0"},
+         {.id = "offCalendar",
+          .title = "C",
+          .rule = "ONCE",
+          .year = "2025",
+          .month = "3",
+          .day = "21",
+          .showOnCalendar = "0"},
+         {.id = "inactiveOnly",
+          .title = "D",
+          .rule = "ONCE",
+          .year = "2025",
+          .month = "3",
+          .day = "23",
+          .isActive = "0"},
+         {.id = "daily", .title = "E", .hour = "23", .showOnCalendar = "0"}});
     openAndSettle();
 
     struct Case {
@@ -93,10 +117,9 @@ TEST_F(PromptList, selectedDayListsEveryMatchingReminderWhileOnlyActiveCalendarO
 }
 
 TEST_F(PromptList, tappingTheSelectedDayAgainReturnsToTheFullList) {
-    insert({{.id = "once", .title = "A", .rule = "ONCE", .year = "2025", .month = "4",
-             .day = "2"},
-            {.id = "other", .title = "B", .rule = "ONCE", .year = "2025", .month = "4",
-             .day = "3"}});
+    insert(
+        {{.id = "once", .title = "A", .rule = "ONCE", .year = "2025", .month = "4", .day = "2"},
+         {.id = "other", .title = "B", .rule = "ONCE", .year = "2025", .month = "4", .day = "3"}});
     openAndSettle();
     EXPECT_EQ(screen().headerText(), std::nullopt);
     EXPECT_EQ(screen().emptyText(), "No reminders set.");
@@ -148,8 +171,7 @@ TEST_F(PromptList, screenOpensOnItsInitialDateAndNewRemindersStartOnTheNarrowest
 }
 
 TEST_F(PromptList, theLoadThatFinishesLastSetsTheList) {
-    insert({{.id = "plain", .title = "A"},
-            {.id = "cluttered", .title = "B", .syncFlags = "1"}});
+    insert({{.id = "plain", .title = "A"}, {.id = "cluttered", .title = "B", .syncFlags = "1"}});
     // The opening load and the eye's load run side by side.
     holdDatabase();
     screen().open();

@@ -33,8 +33,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const QRectF track(QPointF((width() - kTrackWidth) / 2.0, (height() - kTrackHeight) / 2.0),
                        QSizeF(kTrackWidth, kTrackHeight));
     const QPalette& colours = palette();
-    QColor trackColour = isChecked() ? colours.color(QPalette::Highlight)
-                                     : colours.color(QPalette::Mid);
+    QColor trackColour =
+        isChecked() ? colours.color(QPalette::Highlight) : colours.color(QPalette::Mid);
     if (!isEnabled())
         trackColour.setAlphaF(0.4f);
     painter.setPen(Qt::NoPen);

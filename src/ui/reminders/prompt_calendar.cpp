@@ -56,11 +56,10 @@ PromptCalendar::PromptCalendar(PromptSettingsController& controller, const Clock
         [this](const QDate& day) { return m_controller.selectedDay() == day; });
     auto drawCell = [this](QPainter& painter, const QRectF& rect, const CalendarCell& cell) {
         const QPalette& colours = palette();
-        paintDayCell(painter, rect, cell,
-                     promptDayStyle(cell.isToday, cell.isSelected,
-                                    m_controller.isMarkedDay(cell.day),
-                                    palettecolors::isDark(colours),
-                                    colours.color(QPalette::WindowText)));
+        paintDayCell(
+            painter, rect, cell,
+            promptDayStyle(cell.isToday, cell.isSelected, m_controller.isMarkedDay(cell.day),
+                           palettecolors::isDark(colours), colours.color(QPalette::WindowText)));
         return true;
     };
     m_view->setTodayHook(drawCell);

@@ -26,8 +26,7 @@ PromptCard::PromptCard(const ReminderRecord& record, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     // The card opens the reminder, so it is named by it; blank titles still get a name.
-    setAccessibleName(record.title.trimmed().isEmpty() ? QStringLiteral("Reminder")
-                                                       : record.title);
+    setAccessibleName(record.title.trimmed().isEmpty() ? QStringLiteral("Reminder") : record.title);
     setAccessibleDescription(reminders::_formatRuleSubtitle(record));
 
     m_clutter = screenparts::iconButton(m_cluttered ? QStringLiteral("Unmark Cluttered")
@@ -95,7 +94,7 @@ void PromptCard::changeEvent(QEvent* event) {
 void PromptCard::paintIcons() {
     const QPalette& colours = palette();
     // An open eye marks a cluttered reminder, a crossed one a normal reminder.
-    m_clutter->setIcon(icons::icon(m_cluttered ? Glyph::Eye : Glyph::EyeOff,
-                                   colours.color(QPalette::WindowText)));
+    m_clutter->setIcon(
+        icons::icon(m_cluttered ? Glyph::Eye : Glyph::EyeOff, colours.color(QPalette::WindowText)));
     m_delete->setIcon(icons::icon(Glyph::Bin, palettecolors::error(colours)));
 }

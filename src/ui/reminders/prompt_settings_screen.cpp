@@ -25,10 +25,9 @@ using icons::Glyph;
 namespace {
 
 PromptSettingsServices servicesFrom(const PromptSettingsContext& context) {
-    return PromptSettingsServices{context.cQ, context.journalService,
-                                  context.notificationService, context.clock, context.appInfo};
+    return PromptSettingsServices{context.cQ, context.journalService, context.notificationService,
+                                  context.clock, context.appInfo};
 }
-
 
 // Everything a card shows of a record, so unchanged cards are not rebuilt.
 QString cardSignature(const ReminderRecord& record) {

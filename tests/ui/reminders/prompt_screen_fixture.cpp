@@ -48,10 +48,10 @@ PromptSettingsScreen& PromptScreenTest::openScreen(PromptSettingsParameters para
             editorWrites();
         co_return editorSaves;
     };
-    screen = new PromptSettingsScreen(
-        PromptSettingsContext{database.query(), *graph.journal, *notifications, *navigator,
-                              *brief, *graph.clock, *graph.appInfo, opener},
-        std::move(parameters));
+    screen = new PromptSettingsScreen(PromptSettingsContext{database.query(), *graph.journal,
+                                                            *notifications, *navigator, *brief,
+                                                            *graph.clock, *graph.appInfo, opener},
+                                      std::move(parameters));
     closed.emplace(navigator->push(screen));
     screen->open();
     settle();

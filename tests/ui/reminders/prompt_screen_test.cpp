@@ -2,8 +2,8 @@
 
 #include "reminders/reminder_batches.h"
 #include "support/run_task.h"
-#include "ui/choice_dialog_driver.h"
 #include "ui/calendar/calendar_view.h"
+#include "ui/choice_dialog_driver.h"
 #include "ui/common/toggle_switch.h"
 #include "ui/reminders/prompt_calendar.h"
 #include "ui/reminders/prompt_card.h"
@@ -95,16 +95,16 @@ TEST_F(PromptScreenTest, switchOnACardStoresTheStateAndArmsTheReminder) {
     const qint64 base = reminders::baseNotificationId(screen->controller().reminders()[0]);
 
     QTest::mouseClick(&card->activeSwitch(), Qt::LeftButton);
-    waitUntil([this] { return column("SELECT IS_ACTIVE FROM USER_REMINDERS") ==
-                              QStringList({"1"}); });
+    waitUntil(
+        [this] { return column("SELECT IS_ACTIVE FROM USER_REMINDERS") == QStringList({"1"}); });
     settle();
     EXPECT_EQ(notifications->pendingIds(), QList<qint64>({base}));
     ASSERT_NE(cardOf("once"), nullptr);
     EXPECT_TRUE(cardOf("once")->activeSwitch().isChecked());
 
     QTest::mouseClick(&cardOf("once")->activeSwitch(), Qt::LeftButton);
-    waitUntil([this] { return column("SELECT IS_ACTIVE FROM USER_REMINDERS") ==
-                              QStringList({"0"}); });
+    waitUntil(
+        [this] { return column("SELECT IS_ACTIVE FROM USER_REMINDERS") == QStringList({"0"}); });
     settle();
     EXPECT_TRUE(notifications->pendingIds().isEmpty());
 }
