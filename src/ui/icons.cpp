@@ -60,13 +60,14 @@ constexpr std::array kFiles{
     NamedGlyph{Glyph::CheckList, "check-list"},
     NamedGlyph{Glyph::Globe, "globe"},
     NamedGlyph{Glyph::Gear, "gear"},
+    NamedGlyph{Glyph::BellOff, "bell-off"},
 };
 
 constexpr bool inDeclaredOrder() {
     for (std::size_t i = 0; i < kFiles.size(); ++i)
         if (kFiles[i].glyph != static_cast<Glyph>(i))
             return false;
-    return kFiles.back().glyph == Glyph::Gear;
+    return kFiles.back().glyph == Glyph::BellOff;
 }
 static_assert(inDeclaredOrder(), "one file per glyph, listed in the order the glyphs are declared");
 

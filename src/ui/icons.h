@@ -54,6 +54,7 @@ enum class Glyph {
     CheckList,
     Globe,
     Gear,
+    BellOff,
 };
 
 // Every glyph, in the order declared.

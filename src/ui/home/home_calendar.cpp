@@ -6,6 +6,7 @@
 #include "store/wall_clock.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/home/home_calendar_colors.h"
+#include "ui/calendar/day_cell_painter.h"
 #include "ui/home/home_colors.h"
 
 #include <QPainter>
@@ -17,10 +18,7 @@ namespace {
 const QDate kFirstDay(2000, 1, 1);
 const QDate kLastDay(2100, 12, 31);
 
-// The look of a day cell, in pixels; what a cell shows comes from homecalendar::cellLook.
-constexpr int kCornerRadius = 8;
-constexpr int kCellMargin = 4;
-constexpr int kTodayBorderWidth = 2;
+// The marker row's dots, in pixels; what a cell shows comes from homecalendar::cellLook.
 constexpr int kMarkerDotSize = 5;
 
 } // namespace
@@ -65,29 +63,13 @@ void HomeCalendar::installHooks() {
         const homecalendar::CalendarCellLook look = homecalendar::cellLook(
             cell.day, isToday, isSelected, m_controller.typeFilter(),
             m_controller.datesWithEntries(), {});
-        const std::optional<QColor> background = homecalendar::fillColour(look.fill, colors.dark);
-        const QRectF box = rect.adjusted(kCellMargin, kCellMargin,
-                                         -kCellMargin, -kCellMargin);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (background || look.outlined) {
-            painter.setBrush(background ? QBrush(*background) : QBrush(Qt::NoBrush));
-            painter.setPen(look.outlined
-                               ? QPen(homecalendar::highlightColour(colors.dark), kTodayBorderWidth)
-                               : QPen(Qt::NoPen));
-            const double inset = look.outlined ? kTodayBorderWidth / 2.0 : 0.0;
-            painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset),
-                                    kCornerRadius, kCornerRadius);
-        }
-        QFont font = painter.font();
-        font.setBold(look.bold);
-        painter.setFont(font);
-        QColor text = look.onHighlight ? QColor(Qt::white) : colors.text;
-        if (cell.isOutsideMonth || !cell.isEnabled)
-            text.setAlphaF(0.4f);
-        painter.setPen(text);
-        painter.drawText(box, Qt::AlignCenter, QString::number(cell.day.day()));
-        painter.restore();
+        DayCellStyle style;
+        style.background = homecalendar::fillColour(look.fill, colors.dark);
+        if (look.outlined)
+            style.border = homecalendar::highlightColour(colors.dark);
+        style.bold = look.bold;
+        style.text = look.onHighlight ? QColor(Qt::white) : colors.text;
+        paintDayCell(painter, rect, cell, style);
         return true;
     };
     m_view->setTodayHook([drawCell](QPainter& p, const QRectF& r, const CalendarCell& cell) {

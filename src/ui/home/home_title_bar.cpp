@@ -1,5 +1,6 @@
 #include "ui/home/home_title_bar.h"
 
+#include "ui/common/screen_parts.h"
 #include "ui/home/home_colors.h"
 #include "ui/home/press_and_hold.h"
 #include "ui/icons.h"
@@ -27,13 +28,7 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
     m_search = makeButton(QStringLiteral("Tap: Search • Hold: Deep Search"));
     m_searchPress = new PressAndHold(*m_search);
 
-    m_title = new QLabel(QStringLiteral("Jotvale"), this);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = screenparts::titleLabel(QStringLiteral("Jotvale"), 1.35, this);
 
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
@@ -86,13 +81,7 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
 }
 
 QToolButton* HomeTitleBar::makeButton(const QString& tooltip) {
-    auto* button = new QToolButton(this);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(22, 22));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+    return screenparts::iconButton(tooltip, 22, this);
 }
 
 void HomeTitleBar::showState(const State& state) {

@@ -6,6 +6,7 @@
 #include "sync/journal_service.h"
 #include "ui/brief_messages.h"
 #include "ui/common/dialog_asker.h"
+#include "ui/common/screen_parts.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/foreground_watcher.h"
 #include "ui/home/breadcrumb_header.h"
@@ -15,9 +16,10 @@
 #include "ui/home/home_calendar.h"
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
-#include "ui/home/reminders_placeholder.h"
 #include "ui/navigator.h"
 #include "ui/organisers/home_organisers.h"
+#include "ui/reminders/prompt_dialog.h"
+#include "ui/reminders/prompt_settings_screen.h"
 #include "ui/trivia/daily_trivia_screen.h"
 
 #include <QApplication>
@@ -38,12 +40,16 @@ HomeServices homeServicesFrom(const HomeScreenContext& context) {
                         context.clock,       context.appInfo,    context.serverBaseUrl};
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
+// Opens the reminder editor over `parent`. Its asker belongs to this call, so a save that ends after
+// the reminders screen closed still has somewhere to report a failure (the window's brief bar).
+QCoro::Task<bool> openReminderEditor(QWidget* parent, CQuery& cQ,
+                                     NotificationService& notificationService, const Clock& clock,
+                                     BriefMessages& briefMessages,
+                                     std::optional<ReminderRecord> existing, QDate initialDay) {
+    DialogAsker asker(parent, briefMessages);
+    co_return co_await showPromptDialog(
+        parent, PromptDialogServices{cQ, notificationService, clock, asker}, std::move(existing),
+        initialDay);
 }
 
 } // namespace
@@ -82,7 +88,7 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     layout->addWidget(m_calendar);
     layout->addWidget(m_breadcrumbs);
     layout->addWidget(m_body, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(screenparts::divider(this));
     layout->addWidget(m_bottomBar);
 
     connectControls();
@@ -248,8 +254,33 @@ QCoro::Task<QVariant> JournalHomeScreen::openReminders(std::optional<QString> en
                                                        std::optional<QDate> selectedDay,
                                                        bool animated) {
     Q_UNUSED(animated) // the navigator shows screens without a transition
-    auto* screen = new RemindersPlaceholder(m_context.navigator, std::move(entryId), selectedDay);
-    return m_context.navigator.push(screen);
+    PromptSettingsParameters parameters;
+    parameters.initialDate = selectedDay;
+    // A notification without an id isolates nothing.
+    if (entryId && !entryId->isEmpty())
+        parameters.isolatedId = std::move(entryId);
+    PromptSettingsContext context{m_context.cQ,
+                                  m_context.journalService,
+                                  m_context.notificationService,
+                                  m_context.navigator,
+                                  m_context.briefMessages,
+                                  m_context.clock,
+                                  m_context.appInfo,
+                                  m_context.openPromptEditor ? m_context.openPromptEditor
+                                                             : realReminderEditor()};
+    auto* screen = new PromptSettingsScreen(std::move(context), std::move(parameters));
+    auto closed = m_context.navigator.push(screen);
+    screen->open();
+    return closed;
+}
+
+PromptEditorOpener JournalHomeScreen::realReminderEditor() const {
+    return [&cQ = m_context.cQ, &notificationService = m_context.notificationService,
+            &clock = m_context.clock, &briefMessages = m_context.briefMessages](
+               QWidget* parent, std::optional<ReminderRecord> existing, QDate initialDay) {
+        return openReminderEditor(parent, cQ, notificationService, clock, briefMessages,
+                                  std::move(existing), initialDay);
+    };
 }
 
 void JournalHomeScreen::showLogin() {

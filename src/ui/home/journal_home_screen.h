@@ -4,6 +4,7 @@
 #include "home/home_interactions.h"
 #include "platform/build_config.h"
 #include "ui/home/entry_card_painter.h"
+#include "ui/reminders/prompt_settings_screen.h"
 
 #include <QWidget>
 
@@ -52,6 +53,9 @@ struct HomeScreenContext {
     // Handed on to the editor, which opens web addresses with it.
     UrlLauncher& urlLauncher;
     QString serverBaseUrl; // entry links are serverBaseUrl + "/entry/" + id
+    // Opens the reminder editor from the reminders screen; none: the real editor dialog (tests
+    // put a scripted one here).
+    PromptEditorOpener openPromptEditor{};
     // The public trivia-question service the trivia screen asks for free-play questions.
     QString triviaServiceUrl = QString::fromUtf8(buildconfig::kTriviaBaseUrl);
 };
@@ -91,6 +95,9 @@ public:
 
     // "Back": one level up while a drill-down is open; false when the screen has nothing to undo.
     bool handleBack();
+
+private:
+    PromptEditorOpener realReminderEditor() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/home/home_screen_fixture.h"
 
 #include "support/run_task.h"
+#include "ui/choice_dialog_driver.h"
 #include "ui/common/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
@@ -102,22 +103,9 @@ void HomeScreenTest::clickCard(int row, CardAction action) {
 }
 
 ChoiceDialog* HomeScreenTest::waitForDialog() {
-    ChoiceDialog* found = nullptr;
-    waitUntil([&found] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<ChoiceDialog*>(top); dialog && dialog->isVisible())
-                found = dialog;
-        return found != nullptr;
-    });
-    return found;
+    return choicedialogs::waitForOne();
 }
 
 void HomeScreenTest::answerDialog(ChoiceDialog* dialog, const QString& buttonLabel) {
-    ASSERT_NE(dialog, nullptr);
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == buttonLabel) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    FAIL() << "no button " << buttonLabel.toStdString();
+    choicedialogs::answer(dialog, buttonLabel);
 }

@@ -12,6 +12,8 @@
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
 #include "ui/placeholder_screen.h"
+#include "ui/reminders/prompt_settings_screen.h"
+#include "ui/reminders/prompt_title_bar.h"
 #include "ui/trivia/daily_trivia_screen.h"
 
 #include <QLineEdit>
@@ -472,3 +474,55 @@ TEST_F(HomeScreenTest, aLongListIsPaintedOnDemandWithoutAWidgetPerEntry) {
 }
 
 } // namespace
+
+namespace {
+
+// The reminders screen on top of the navigator, once it is there.
+PromptSettingsScreen* remindersOnTop(Navigator* navigator) {
+    PromptSettingsScreen* shown = nullptr;
+    waitUntil([&] {
+        shown = qobject_cast<PromptSettingsScreen*>(navigator->top());
+        return shown && !shown->controller().isLoading();
+    });
+    return shown;
+}
+
+} // namespace
+
+TEST_F(HomeScreenTest, remindersButtonOpensTheRemindersScreenOnTheSelectedDayAndTasksFilters) {
+    openScreen();
+    CalendarView& view = screen->calendar().view();
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                      view.cellRect(QDate(2025, 3, 14)).center().toPoint());
+    settle();
+    QTest::mouseClick(&screen->bottomBar().remindersButton(), Qt::LeftButton);
+    PromptSettingsScreen* reminders = remindersOnTop(navigator);
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->controller().focusedDay(), QDate(2025, 3, 14));
+    EXPECT_EQ(reminders->controller().isolatedId(), std::nullopt);
+
+    QTest::mouseClick(&reminders->tasksButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return navigator->top() == screen; }));
+    settle();
+    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::Tasks);
+}
+
+TEST_F(HomeScreenTest, aTappedNotificationNamingNoEntryOpensTheIsolatedReminderView) {
+    seed({"INSERT INTO USER_REMINDERS (REMINDERID, TITLE, RECURRENCE_RULE, HOUR, MINUTE) VALUES "
+          "('rem-1', 'Water plants', 'DAILY', 9, 0)",
+          "INSERT INTO USER_REMINDERS (REMINDERID, TITLE, RECURRENCE_RULE, HOUR, MINUTE) VALUES "
+          "('rem-2', 'Call home', 'DAILY', 10, 0)"});
+    openScreen();
+    emit notifications->onNotificationTap("rem-1");
+    PromptSettingsScreen* reminders = remindersOnTop(navigator);
+    ASSERT_NE(reminders, nullptr);
+    EXPECT_EQ(reminders->controller().isolatedId(), "rem-1");
+    ASSERT_EQ(reminders->cards().size(), 1);
+    EXPECT_EQ(reminders->headerLabel().text(), "Isolated Reminder View");
+
+    QTest::mouseClick(&reminders->titleBar().todayButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return navigator->top() == screen; }));
+    settle();
+    EXPECT_FALSE(screen->controller().selectedDay());
+    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::All);
+}
