@@ -35,10 +35,11 @@ std::string userNameKey(std::string_view name) {
     return key;
 }
 
-Accounts::Accounts(Storage& storage, PasswordHasher& hasher, Clock clock)
+Accounts::Accounts(Storage& storage, PasswordHasher& hasher, Clock clock, LoginLimits loginLimits)
     : storage_(storage)
     , hasher_(hasher)
-    , clock_(std::move(clock)) {}
+    , clock_(std::move(clock))
+    , throttle_(loginLimits, clock_) {}
 
 Json Accounts::registerUser(const Json& payload) {
     const std::string name(trim(stringMember(payload, "Username")));
@@ -63,19 +64,25 @@ Json Accounts::registerUser(const Json& payload) {
     return openSession(*userId);
 }
 
-Json Accounts::login(const Json& payload) {
+Json Accounts::login(const Json& payload, const std::string& clientAddress) {
     const std::string name = stringMember(payload, "Username");
     const std::string password = stringMember(payload, "Password");
-    std::optional<UserRecord> user;
     const std::string key = userNameKey(name);
+    // Decided before any hashing, so a flood of guesses costs the server next to nothing.
+    if (!throttle_.allows(clientAddress, key))
+        throw Refusal(loginThrottledMessage);
+    std::optional<UserRecord> user;
     if (!key.empty())
         storage_.atomically([&](StorageTransaction& tx) { user = tx.findUserByNameKey(key); });
-    if (!user || password.size() > maxPasswordBytes) {
+    bool accepted = false;
+    if (!user || password.size() > maxPasswordBytes)
         hasher_.verifyNothing(password.substr(0, maxPasswordBytes));
+    else
+        accepted = hasher_.verify(user->passwordHash, password);
+    if (!accepted) {
+        throttle_.failed(clientAddress, key);
         throw Refusal(loginRefusedMessage);
     }
-    if (!hasher_.verify(user->passwordHash, password))
-        throw Refusal(loginRefusedMessage);
     return openSession(user->id);
 }
 

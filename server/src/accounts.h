@@ -1,6 +1,7 @@
 #pragma once
 
 #include "credentials.h"
+#include "login_throttle.h"
 #include "storage.h"
 #include "wire.h"
 
@@ -14,11 +15,13 @@ inline constexpr const char* loginRefusedMessage = "Invalid username or password
 // Registration, login and the session tokens that later requests present.
 class Accounts {
 public:
-    Accounts(Storage& storage, PasswordHasher& hasher, Clock clock);
+    Accounts(Storage& storage, PasswordHasher& hasher, Clock clock, LoginLimits loginLimits = {});
 
     // Both answer {"status","userId","token"}; refusals come as Refusal or BadRequest.
     Json registerUser(const Json& payload);
-    Json login(const Json& payload);
+    // Failed logins are counted against the client's address and the account name; past the
+    // limits every attempt is refused alike, whether the account exists or not.
+    Json login(const Json& payload, const std::string& clientAddress);
 
     // The session behind "Authorization: Bearer <token>", which must belong to userId.
     SessionRecord authorise(std::optional<std::string_view> bearerToken, std::int64_t userId);
@@ -38,6 +41,7 @@ private:
     Storage& storage_;
     PasswordHasher& hasher_;
     Clock clock_;
+    LoginThrottle throttle_;
 };
 
 // Folds a user name to the form that decides uniqueness: trimmed, ASCII letters in lower case.
