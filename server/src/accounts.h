@@ -2,6 +2,7 @@
 
 #include "credentials.h"
 #include "login_throttle.h"
+#include "user_names.h"
 #include "storage.h"
 #include "wire.h"
 
@@ -37,14 +38,13 @@ public:
 
 private:
     Json openSession(std::int64_t userId);
+    // Gives accounts made under an older way of keying names the current key, once per database.
+    void rekeyOldNames();
 
     Storage& storage_;
     PasswordHasher& hasher_;
     Clock clock_;
     LoginThrottle throttle_;
 };
-
-// Folds a user name to the form that decides uniqueness: trimmed, ASCII letters in lower case.
-std::string userNameKey(std::string_view name);
 
 } // namespace jotvale::server

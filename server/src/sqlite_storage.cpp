@@ -71,6 +71,38 @@ public:
         return sqlite3_last_insert_rowid(db_);
     }
 
+    std::vector<UserNameRecord> userNames() override {
+        SqliteStatement s(db_, "SELECT USER_ID, NAME, NAME_KEY FROM USERS ORDER BY USER_ID");
+        std::vector<UserNameRecord> users;
+        while (s.step())
+            users.push_back(UserNameRecord{s.integer(0), s.text(1), s.text(2)});
+        return users;
+    }
+
+    bool setUserNameKey(std::int64_t userId, const std::string& nameKey) override {
+        SqliteStatement(db_, "UPDATE OR IGNORE USERS SET NAME_KEY = ? WHERE USER_ID = ?")
+            .bind(1, nameKey)
+            .bind(2, userId)
+            .run();
+        return sqlite3_changes(db_) > 0;
+    }
+
+    std::optional<std::int64_t> metaValue(const std::string& key) override {
+        SqliteStatement s(db_, "SELECT VALUE FROM META WHERE KEY = ?");
+        s.bind(1, key);
+        if (!s.step())
+            return std::nullopt;
+        return s.integer(0);
+    }
+
+    void setMetaValue(const std::string& key, std::int64_t value) override {
+        SqliteStatement(db_, "INSERT INTO META (KEY, VALUE) VALUES (?, ?)"
+                             " ON CONFLICT (KEY) DO UPDATE SET VALUE = excluded.VALUE")
+            .bind(1, key)
+            .bind(2, value)
+            .run();
+    }
+
     std::optional<UserRecord> findUserByNameKey(const std::string& nameKey) override {
         SqliteStatement s(db_, "SELECT USER_ID, NAME, PASSWORD_HASH FROM USERS WHERE NAME_KEY = ?");
         s.bind(1, nameKey);
