@@ -236,17 +236,18 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
         return;
     }
 
-    // A large body is read only for a known session, and only a few at a time.
+    // A body is read only for a known session, so nobody without one can make the server hold
+    // one; large bodies only a few at a time.
+    if (withSession) {
+        try {
+            accounts_.requireSession(bearerToken(req));
+        } catch (const Refusal& e) {
+            refuseAndClose(200, e.what());
+            return;
+        }
+    }
     std::optional<LargeBodySlot> slot;
     if (chunked || declared > largeBodyBytes) {
-        if (withSession) {
-            try {
-                accounts_.requireSession(bearerToken(req));
-            } catch (const Refusal& e) {
-                refuseAndClose(200, e.what());
-                return;
-            }
-        }
         slot.emplace(largeBodies_);
         if (!slot->taken()) {
             refuseAndClose(503, busyMessage);
