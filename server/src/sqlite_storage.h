@@ -9,6 +9,10 @@
 struct sqlite3;
 
 namespace jotvale::server {
+class StatementCache;
+}
+
+namespace jotvale::server {
 
 // The storage in one SQLite file. One connection serves every request thread, one transaction at a
 // time: a sync must see and change its rows without another request landing in between.
@@ -27,6 +31,7 @@ private:
     void createSchema();
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<StatementCache> statements_; // used under mutex_ only
     std::mutex mutex_;
 };
 
