@@ -118,18 +118,18 @@ SessionRecord Accounts::requireSession(std::optional<std::string_view> bearerTok
     std::optional<SessionRecord> session;
     bool expired = false;
     if (hash)
-        storage_.atomically([&](StorageTransaction& tx) {
-            session = tx.findSession(*hash);
-            if (!session)
-                return;
-            const Micros now = clock_();
-            if (now - session->lastUsed > sessionIdleLimit) {
-                tx.deleteSession(session->id);
-                expired = true;
-            } else if (now - session->lastUsed > sessionTouchInterval) {
-                tx.touchSession(session->id, now);
-            }
-        });
+        storage_.reading([&](StorageTransaction& tx) { session = tx.findSession(*hash); });
+    // Most requests only read; the write lock is taken only to end or move on a session.
+    if (session && sameHash(session->tokenHash, *hash)) {
+        const Micros now = clock_();
+        if (now - session->lastUsed > sessionIdleLimit) {
+            storage_.atomically([&](StorageTransaction& tx) { tx.deleteSession(session->id); });
+            expired = true;
+        } else if (now - session->lastUsed > sessionTouchInterval) {
+            storage_.atomically(
+                [&](StorageTransaction& tx) { tx.touchSession(session->id, now); });
+        }
+    }
     // The lookup goes by hash, which an attacker cannot steer; the final comparison is still done
     // in constant time so that no byte-by-byte timing of the stored value escapes.
     if (!session || !sameHash(session->tokenHash, *hash))

@@ -285,6 +285,17 @@ SqliteStorage::SqliteStorage(const std::string& path) {
         sqlite3_close(db_);
         throw;
     }
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    if (sqlite3_open_v2(path.c_str(), &readDb_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        // Reads then share the writing connection, as they did before.
+        sqlite3_close(readDb_);
+        readDb_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(readDb_, 5000);
+    readStatements_ = std::make_unique<StatementCache>(readDb_);
 }
 
 bool SqliteStorage::commitsAreDurable() {
@@ -294,6 +305,8 @@ bool SqliteStorage::commitsAreDurable() {
 }
 
 SqliteStorage::~SqliteStorage() {
+    readStatements_.reset();
+    sqlite3_close(readDb_);
     statements_.reset();
     sqlite3_close(db_);
 }
@@ -357,6 +370,23 @@ void SqliteStorage::atomically(const std::function<void(StorageTransaction&)>& w
         execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStorage::reading(const std::function<void(StorageTransaction&)>& work) {
+    if (!readDb_) {
+        atomically(work);
+        return;
+    }
+    std::lock_guard lock(readMutex_);
+    execute(readDb_, "BEGIN");
+    try {
+        Transaction transaction(*readStatements_);
+        work(transaction);
+        execute(readDb_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(readDb_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }

@@ -116,6 +116,9 @@ public:
     virtual ~Storage() = default;
     // Runs work as one transaction: committed when it returns, rolled back when it throws.
     virtual void atomically(const std::function<void(StorageTransaction&)>& work) = 0;
+    // Runs work that only reads, as one consistent snapshot. It may run beside a write and see the
+    // state just before it; a store without that ability runs it like atomically().
+    virtual void reading(const std::function<void(StorageTransaction&)>& work) { atomically(work); }
 };
 
 } // namespace jotvale::server
