@@ -114,6 +114,8 @@ void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
         ServerSettings settings;
         settings.passwordCost = PasswordCost::minimum(); // accounts are set up, not measured
         settings.log = [](const std::string&) {};
+        // Every client comes from 127.0.0.1: let that one address hold all their connections.
+        settings.connections.connectionsPerAddress = static_cast<std::size_t>(clients) + 1;
         HttpServer server(storage, bank, settings);
         const int port = server.bindAnyPort("127.0.0.1");
         std::thread serving([&] { server.listen(); });

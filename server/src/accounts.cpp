@@ -10,17 +10,6 @@ constexpr std::size_t maxEmailBytes = 254;
 // Argon2 accepts any length, but hashing megabytes per attempt would be an easy way to burn CPU.
 constexpr std::size_t maxPasswordBytes = 1024;
 
-std::string_view trim(std::string_view text) {
-    const auto space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool hasControlCharacters(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
@@ -28,24 +17,39 @@ bool hasControlCharacters(std::string_view text) {
 
 } // namespace
 
-std::string userNameKey(std::string_view name) {
-    std::string key(trim(name));
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return key;
-}
-
-Accounts::Accounts(Storage& storage, PasswordHasher& hasher, Clock clock)
+Accounts::Accounts(Storage& storage, PasswordHasher& hasher, Clock clock, LoginLimits loginLimits)
     : storage_(storage)
     , hasher_(hasher)
-    , clock_(std::move(clock)) {}
+    , clock_(std::move(clock))
+    , throttle_(loginLimits, clock_) {
+    rekeyOldNames();
+}
+
+void Accounts::rekeyOldNames() {
+    constexpr const char* keyingVersion = "user_name_keying";
+    constexpr std::int64_t currentKeying = 2; // 1: ASCII case only; 2: NFKC with case folded
+    storage_.atomically([](StorageTransaction& tx) {
+        if (tx.metaValue(keyingVersion).value_or(1) >= currentKeying)
+            return;
+        // Oldest first: when two old names now fold together, the older account takes the key
+        // and the younger keeps its old one, under which login still finds it.
+        for (const UserNameRecord& user : tx.userNames())
+            if (const std::string key = userNameKey(user.name); key != user.nameKey)
+                tx.setUserNameKey(user.id, key);
+        tx.setMetaValue(keyingVersion, currentKeying);
+    });
+}
 
 Json Accounts::registerUser(const Json& payload) {
-    const std::string name(trim(stringMember(payload, "Username")));
-    const std::string email(trim(stringMember(payload, "Email")));
+    const std::string givenName = stringMember(payload, "Username");
+    const auto name = acceptableUserName(givenName);
+    const std::string email(trimSpaces(stringMember(payload, "Email")));
     const std::string password = stringMember(payload, "Password");
-    if (name.empty() || name.size() > maxNameBytes || hasControlCharacters(name))
+    if (trimSpaces(givenName).empty() || (name && name->size() > maxNameBytes))
         throw Refusal("Please choose a username of 1 to 64 characters.");
+    if (!name)
+        throw Refusal("Please choose a username in one alphabet, without invisible, control or"
+                      " text-direction characters.");
     if (email.empty() || email.size() > maxEmailBytes || email.find('@') == std::string::npos ||
         hasControlCharacters(email))
         throw Refusal("Please enter a valid email address.");
@@ -56,26 +60,36 @@ Json Accounts::registerUser(const Json& payload) {
     const std::string hash = hasher_.hash(password);
     std::optional<std::int64_t> userId;
     storage_.atomically([&](StorageTransaction& tx) {
-        userId = tx.insertUser(name, userNameKey(name), email, hash, clock_());
+        userId = tx.insertUser(*name, userNameKey(*name), email, hash, clock_());
     });
     if (!userId)
         throw Refusal("That username is already taken.");
     return openSession(*userId);
 }
 
-Json Accounts::login(const Json& payload) {
+Json Accounts::login(const Json& payload, const std::string& clientAddress) {
     const std::string name = stringMember(payload, "Username");
     const std::string password = stringMember(payload, "Password");
-    std::optional<UserRecord> user;
     const std::string key = userNameKey(name);
+    // Decided before any hashing, so a flood of guesses costs the server next to nothing.
+    if (!throttle_.allows(clientAddress, key))
+        throw Refusal(loginThrottledMessage);
+    std::optional<UserRecord> user;
     if (!key.empty())
-        storage_.atomically([&](StorageTransaction& tx) { user = tx.findUserByNameKey(key); });
-    if (!user || password.size() > maxPasswordBytes) {
+        storage_.atomically([&](StorageTransaction& tx) {
+            user = tx.findUserByNameKey(key);
+            if (!user)
+                user = tx.findUserByNameKey(legacyUserNameKey(name));
+        });
+    bool accepted = false;
+    if (!user || password.size() > maxPasswordBytes)
         hasher_.verifyNothing(password.substr(0, maxPasswordBytes));
+    else
+        accepted = hasher_.verify(user->passwordHash, password);
+    if (!accepted) {
+        throttle_.failed(clientAddress, key);
         throw Refusal(loginRefusedMessage);
     }
-    if (!hasher_.verify(user->passwordHash, password))
-        throw Refusal(loginRefusedMessage);
     return openSession(user->id);
 }
 
@@ -104,18 +118,18 @@ SessionRecord Accounts::requireSession(std::optional<std::string_view> bearerTok
     std::optional<SessionRecord> session;
     bool expired = false;
     if (hash)
-        storage_.atomically([&](StorageTransaction& tx) {
-            session = tx.findSession(*hash);
-            if (!session)
-                return;
-            const Micros now = clock_();
-            if (now - session->lastUsed > sessionIdleLimit) {
-                tx.deleteSession(session->id);
-                expired = true;
-            } else if (now - session->lastUsed > sessionTouchInterval) {
-                tx.touchSession(session->id, now);
-            }
-        });
+        storage_.reading([&](StorageTransaction& tx) { session = tx.findSession(*hash); });
+    // Most requests only read; the write lock is taken only to end or move on a session.
+    if (session && sameHash(session->tokenHash, *hash)) {
+        const Micros now = clock_();
+        if (now - session->lastUsed > sessionIdleLimit) {
+            storage_.atomically([&](StorageTransaction& tx) { tx.deleteSession(session->id); });
+            expired = true;
+        } else if (now - session->lastUsed > sessionTouchInterval) {
+            storage_.atomically(
+                [&](StorageTransaction& tx) { tx.touchSession(session->id, now); });
+        }
+    }
     // The lookup goes by hash, which an attacker cannot steer; the final comparison is still done
     // in constant time so that no byte-by-byte timing of the stored value escapes.
     if (!session || !sameHash(session->tokenHash, *hash))

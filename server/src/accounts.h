@@ -1,6 +1,8 @@
 #pragma once
 
 #include "credentials.h"
+#include "login_throttle.h"
+#include "user_names.h"
 #include "storage.h"
 #include "wire.h"
 
@@ -14,11 +16,13 @@ inline constexpr const char* loginRefusedMessage = "Invalid username or password
 // Registration, login and the session tokens that later requests present.
 class Accounts {
 public:
-    Accounts(Storage& storage, PasswordHasher& hasher, Clock clock);
+    Accounts(Storage& storage, PasswordHasher& hasher, Clock clock, LoginLimits loginLimits = {});
 
     // Both answer {"status","userId","token"}; refusals come as Refusal or BadRequest.
     Json registerUser(const Json& payload);
-    Json login(const Json& payload);
+    // Failed logins are counted against the client's address and the account name; past the
+    // limits every attempt is refused alike, whether the account exists or not.
+    Json login(const Json& payload, const std::string& clientAddress);
 
     // The session behind "Authorization: Bearer <token>", which must belong to userId.
     SessionRecord authorise(std::optional<std::string_view> bearerToken, std::int64_t userId);
@@ -34,13 +38,13 @@ public:
 
 private:
     Json openSession(std::int64_t userId);
+    // Gives accounts made under an older way of keying names the current key, once per database.
+    void rekeyOldNames();
 
     Storage& storage_;
     PasswordHasher& hasher_;
     Clock clock_;
+    LoginThrottle throttle_;
 };
-
-// Folds a user name to the form that decides uniqueness: trimmed, ASCII letters in lower case.
-std::string userNameKey(std::string_view name);
 
 } // namespace jotvale::server

@@ -1,5 +1,7 @@
 #include "credentials.h"
 
+#include "wire.h"
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -17,15 +19,6 @@ std::string toHex(const unsigned char* bytes, std::size_t size) {
     return hex;
 }
 
-struct SlotGuard {
-    std::counting_semaphore<2>& slots;
-    explicit SlotGuard(std::counting_semaphore<2>& s)
-        : slots(s) {
-        slots.acquire();
-    }
-    ~SlotGuard() { slots.release(); }
-};
-
 void ensureSodium() {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium could not be initialised");
@@ -41,16 +34,24 @@ PasswordCost PasswordCost::minimum() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
-PasswordHasher::PasswordHasher(PasswordCost cost)
-    : cost_(cost) {
+PasswordHasher::PasswordHasher(PasswordCost cost, HashingLimits limits)
+    : cost_(cost)
+    , slots_(limits.slots, limits.waiting) {
     ensureSodium();
     unsigned char random[16];
     randombytes_buf(random, sizeof random);
     decoyHash_ = hash(toHex(random, sizeof random));
 }
 
+AdmissionGate::Pass PasswordHasher::enterSlot() {
+    auto pass = slots_.enter();
+    if (!pass)
+        throw ServerBusy();
+    return std::move(*pass);
+}
+
 std::string PasswordHasher::hash(std::string_view password) {
-    SlotGuard slot(slots_);
+    const auto slot = enterSlot();
     char out[crypto_pwhash_STRBYTES];
     // crypto_pwhash_str uses Argon2id (the library's default algorithm) and a random salt.
     if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost_.opsLimit, cost_.memLimit,
@@ -60,7 +61,7 @@ std::string PasswordHasher::hash(std::string_view password) {
 }
 
 bool PasswordHasher::verify(const std::string& storedHash, std::string_view password) {
-    SlotGuard slot(slots_);
+    const auto slot = enterSlot();
     return crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
 }
 

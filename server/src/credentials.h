@@ -1,8 +1,9 @@
 #pragma once
 
+#include "admission_gate.h"
+
 #include <cstddef>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 
@@ -16,21 +17,35 @@ struct PasswordCost {
     static PasswordCost minimum();
 };
 
+// How many passwords are hashed at once, and how many requests may wait for that; further ones
+// are answered "busy" rather than holding a worker thread.
+struct HashingLimits {
+    std::size_t slots = 2;
+    std::size_t waiting = 6;
+};
+
 class PasswordHasher {
 public:
-    explicit PasswordHasher(PasswordCost cost);
+    explicit PasswordHasher(PasswordCost cost, HashingLimits limits = {});
 
+    // hash, verify and verifyNothing throw ServerBusy when every slot is taken and the line is
+    // full.
     std::string hash(std::string_view password);
     bool verify(const std::string& storedHash, std::string_view password);
     // Spends the same effort as a real check, so an unknown user name cannot be told apart from a
     // wrong password by the time the refusal takes.
     void verifyNothing(std::string_view password);
 
+    // For tests that need every slot taken.
+    AdmissionGate& slots() { return slots_; }
+
 private:
-    PasswordCost cost_;
-    std::string decoyHash_;
     // Each hash takes tens of megabytes; a burst of logins must not take the machine's memory.
-    std::counting_semaphore<2> slots_{2};
+    AdmissionGate::Pass enterSlot();
+
+    PasswordCost cost_;
+    AdmissionGate slots_;
+    std::string decoyHash_;
 };
 
 // A session token: 256 random bits, handed to the client as 64 hex digits.

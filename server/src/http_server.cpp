@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <malloc.h>
+#include <sys/socket.h>
 #include <limits>
 
 namespace jotvale::server {
@@ -14,13 +15,12 @@ namespace {
 
 constexpr const char* operationPrefix = "/MobileSync.aspx/";
 constexpr std::size_t maxPublicQuestions = 50;
-constexpr std::size_t workerThreads = 32;
 // Bodies of operations without a session are never larger than this.
 constexpr std::size_t smallBodyBytes = 64 * 1024;
 // Bodies above this are read only for a known session, and only largeBodySlots at once.
 constexpr std::size_t largeBodyBytes = 1024 * 1024;
 constexpr const char* tooLargeMessage = "The request is too large.";
-constexpr const char* busyMessage = "The server is busy; please try again in a moment.";
+constexpr const char* tooSlowMessage = "The request took too long to arrive.";
 
 bool needsSession(const std::string& operation) {
     return operation == "SYNCDATABASE" || operation == "SUBMITTRIVIASCORE";
@@ -88,8 +88,9 @@ void answer(httplib::Response& res, int status, const Json& inner) {
 
 HttpServer::HttpServer(Storage& storage, const TriviaBank& bank, ServerSettings settings)
     : settings_(std::move(settings))
-    , hasher_(settings_.passwordCost)
-    , accounts_(storage, hasher_, settings_.clock)
+    , guard_(settings_.connections)
+    , hasher_(settings_.passwordCost, settings_.hashing)
+    , accounts_(storage, hasher_, settings_.clock, settings_.logins)
     , sync_(storage, accounts_, settings_.clock)
     , trivia_(storage, bank, accounts_, settings_.clock) {
     if (settings_.tls)
@@ -108,10 +109,16 @@ bool HttpServer::valid() const {
     return http_->is_valid();
 }
 bool HttpServer::bind(const std::string& host, int port) {
-    return http_->bind_to_port(host, port);
+    return http_->bind_to_port(host, port) && widenBacklog();
 }
 int HttpServer::bindAnyPort(const std::string& host) {
-    return http_->bind_to_any_port(host);
+    const int port = http_->bind_to_any_port(host);
+    return port > 0 && widenBacklog() ? port : -1;
+}
+bool HttpServer::widenBacklog() {
+    // The library listens with a fixed short backlog; listening again on the same socket only
+    // changes its length.
+    return listener_ >= 0 && ::listen(listener_, settings_.connections.listenBacklog) == 0;
 }
 bool HttpServer::listen() {
     return http_->listen_after_bind();
@@ -126,14 +133,29 @@ void HttpServer::installRoutes() {
     // delayed acknowledgement adds some 40 ms to every exchange.
     http_->set_tcp_nodelay(true);
     // A worker serves one kept-alive connection at a time, so the pool bounds how many devices can
-    // hold a connection open at once.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
+    // hold a connection open at once; the guard keeps slow clients from holding one for long.
+    http_->new_task_queue = [this] { return guard_.newTaskQueue(); };
+    const ConnectionLimits& limits = settings_.connections;
+    http_->set_read_timeout(limits.readTimeout);
+    http_->set_keep_alive_timeout(std::max<time_t>(
+        1, std::chrono::ceil<std::chrono::seconds>(limits.keepAliveTimeout).count()));
+    http_->set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listener_ = socket;
+    });
 
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        guard_.headArrived();
         requestStart = std::chrono::steady_clock::now();
         requestUser.reset();
         requestOutcome.assign(1, '-');
         requestOddReminders = 0;
+        // Answered before the library reads a body nobody would use.
+        if (req.method == "POST" && req.path.rfind(operationPrefix, 0) != 0) {
+            res.set_header("Connection", "close");
+            answer(res, 404, refusalReply("There is no such operation."));
+            return httplib::Server::HandlerResponse::Handled;
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -153,6 +175,7 @@ void HttpServer::installRoutes() {
         }));
 
     http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        guard_.replied();
         const auto elapsed = std::chrono::steady_clock::now() - requestStart;
         settings_.log(formatLogLine(RequestLogLine{
             settings_.clock(), req.method, req.path, res.status, requestOutcome,
@@ -202,7 +225,7 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
         const bool drained = declared <= settings_.maxBodyBytes &&
                              reader([&](const char*, std::size_t size) {
                                  seen += size;
-                                 return seen <= settings_.maxBodyBytes;
+                                 return seen <= settings_.maxBodyBytes && bodyOnPace(seen);
                              });
         if (!drained)
             res.set_header("Connection", "close");
@@ -213,17 +236,18 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
         return;
     }
 
-    // A large body is read only for a known session, and only a few at a time.
+    // A body is read only for a known session, so nobody without one can make the server hold
+    // one; large bodies only a few at a time.
+    if (withSession) {
+        try {
+            accounts_.requireSession(bearerToken(req));
+        } catch (const Refusal& e) {
+            refuseAndClose(200, e.what());
+            return;
+        }
+    }
     std::optional<LargeBodySlot> slot;
     if (chunked || declared > largeBodyBytes) {
-        if (withSession) {
-            try {
-                accounts_.requireSession(bearerToken(req));
-            } catch (const Refusal& e) {
-                refuseAndClose(200, e.what());
-                return;
-            }
-        }
         slot.emplace(largeBodies_);
         if (!slot->taken()) {
             refuseAndClose(503, busyMessage);
@@ -234,19 +258,25 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
     {
         std::string body;
         bool tooLarge = false;
+        bool tooSlow = false;
         const bool complete = reader([&](const char* data, std::size_t size) {
             if (body.size() + size > limit) {
                 tooLarge = true;
                 return false;
             }
             body.append(data, size);
-            return true;
+            tooSlow = !bodyOnPace(body.size());
+            return !tooSlow;
         });
-        if (tooLarge || !complete) {
+        if (tooLarge || tooSlow || !complete) {
             // What is left of the body was not read.
             res.set_header("Connection", "close");
-            answer(res, tooLarge ? 413 : 400,
-                   refusalReply(tooLarge ? tooLargeMessage : "The request body could not be read."));
+            if (tooLarge)
+                answer(res, 413, refusalReply(tooLargeMessage));
+            else if (tooSlow)
+                answer(res, 408, refusalReply(tooSlowMessage));
+            else
+                answer(res, 400, refusalReply("The request body could not be read."));
             return;
         }
         handleOperation(name, body, req, res);
@@ -256,6 +286,11 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
         malloc_trim(0);
 }
 
+bool HttpServer::bodyOnPace(std::size_t received) const {
+    return server::bodyOnPace(settings_.connections, std::chrono::steady_clock::now() - requestStart,
+                              received);
+}
+
 void HttpServer::handleOperation(const std::string& name, const std::string& body,
                                  const httplib::Request& req, httplib::Response& res) {
     constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
@@ -263,7 +298,8 @@ void HttpServer::handleOperation(const std::string& name, const std::string& bod
     try {
         Json reply;
         if (name == "USERLOGIN") {
-            reply = accounts_.login(decodeWrappedPayload(body, "loginPayloadJson"));
+            reply = accounts_.login(decodeWrappedPayload(body, "loginPayloadJson"),
+                                    req.remote_addr);
             user = reply["userId"].get<std::int64_t>();
         } else if (name == "REGISTERUSER") {
             reply =

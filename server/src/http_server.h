@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts.h"
+#include "connection_guard.h"
 #include "credentials.h"
 #include "request_log.h"
 #include "storage.h"
@@ -33,6 +34,9 @@ struct ServerSettings {
     LogSink log = standardOutputLog();
     std::optional<TlsFiles> tls;
     std::size_t maxBodyBytes = 32u * 1024 * 1024;
+    ConnectionLimits connections;
+    LoginLimits logins;
+    HashingLimits hashing;
 };
 
 // The HTTP face of the server: routes, the reply envelope, refusals and the request log.
@@ -54,18 +58,24 @@ public:
 
 private:
     void installRoutes();
+    bool widenBacklog();
+    // Whether the body read since the request's head keeps the pace the limits ask.
+    bool bodyOnPace(std::size_t received) const;
     void receiveOperation(const std::string& name, const httplib::Request& req,
                           httplib::Response& res, const httplib::ContentReader& reader);
     void handleOperation(const std::string& name, const std::string& body,
                          const httplib::Request& req, httplib::Response& res);
 
     ServerSettings settings_;
+    // Outlives the HTTP library's work queue, which reports to it until the last worker ends.
+    ConnectionGuard guard_;
     PasswordHasher hasher_;
     Accounts accounts_;
     SyncService sync_;
     TriviaService trivia_;
     std::unique_ptr<httplib::Server> http_;
     std::atomic<int> largeBodies_{0};
+    int listener_ = -1;
 };
 
 } // namespace jotvale::server

@@ -17,8 +17,35 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql)
         fail(db, "prepare");
 }
 
+SqliteStatement::SqliteStatement(StatementCache& cache, std::string_view sql)
+    : db_(cache.db())
+    , stmt_(cache.get(sql))
+    , borrowed_(true) {}
+
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(stmt_);
+    if (borrowed_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
+
+StatementCache::~StatementCache() {
+    for (auto& [sql, statement] : statements_)
+        sqlite3_finalize(statement);
+}
+
+sqlite3_stmt* StatementCache::get(std::string_view sql) {
+    const auto found = statements_.find(std::string(sql));
+    if (found != statements_.end())
+        return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK)
+        fail(db_, "prepare");
+    statements_.emplace(std::string(sql), statement);
+    return statement;
 }
 
 SqliteStatement& SqliteStatement::bind(int index, std::int64_t value) {

@@ -43,14 +43,15 @@ StoredRow readRow(const SqliteStatement& s) {
 
 class SqliteStorage::Transaction : public StorageTransaction {
 public:
-    explicit Transaction(sqlite3* db)
-        : db_(db) {}
+    explicit Transaction(StatementCache& cache)
+        : db_(cache.db())
+        , cache_(cache) {}
 
     Micros nextStamp(Micros now) override {
-        SqliteStatement read(db_, "SELECT VALUE FROM META WHERE KEY = 'last_stamp'");
+        SqliteStatement read(cache_, "SELECT VALUE FROM META WHERE KEY = 'last_stamp'");
         Micros last = read.step() ? read.integer(0) : 0;
         const Micros next = std::max(now, last + 1);
-        SqliteStatement(db_, "INSERT INTO META (KEY, VALUE) VALUES ('last_stamp', ?)"
+        SqliteStatement(cache_, "INSERT INTO META (KEY, VALUE) VALUES ('last_stamp', ?)"
                              " ON CONFLICT (KEY) DO UPDATE SET VALUE = excluded.VALUE")
             .bind(1, next)
             .run();
@@ -61,7 +62,7 @@ public:
                                            const std::string& email,
                                            const std::string& passwordHash,
                                            Micros createdAt) override {
-        SqliteStatement s(db_,
+        SqliteStatement s(cache_,
                           "INSERT INTO USERS (NAME, NAME_KEY, EMAIL, PASSWORD_HASH, CREATED_AT)"
                           " VALUES (?, ?, ?, ?, ?) ON CONFLICT (NAME_KEY) DO NOTHING");
         s.bind(1, name).bind(2, nameKey).bind(3, email).bind(4, passwordHash).bind(5, createdAt);
@@ -71,8 +72,40 @@ public:
         return sqlite3_last_insert_rowid(db_);
     }
 
+    std::vector<UserNameRecord> userNames() override {
+        SqliteStatement s(cache_, "SELECT USER_ID, NAME, NAME_KEY FROM USERS ORDER BY USER_ID");
+        std::vector<UserNameRecord> users;
+        while (s.step())
+            users.push_back(UserNameRecord{s.integer(0), s.text(1), s.text(2)});
+        return users;
+    }
+
+    bool setUserNameKey(std::int64_t userId, const std::string& nameKey) override {
+        SqliteStatement(cache_, "UPDATE OR IGNORE USERS SET NAME_KEY = ? WHERE USER_ID = ?")
+            .bind(1, nameKey)
+            .bind(2, userId)
+            .run();
+        return sqlite3_changes(db_) > 0;
+    }
+
+    std::optional<std::int64_t> metaValue(const std::string& key) override {
+        SqliteStatement s(cache_, "SELECT VALUE FROM META WHERE KEY = ?");
+        s.bind(1, key);
+        if (!s.step())
+            return std::nullopt;
+        return s.integer(0);
+    }
+
+    void setMetaValue(const std::string& key, std::int64_t value) override {
+        SqliteStatement(cache_, "INSERT INTO META (KEY, VALUE) VALUES (?, ?)"
+                             " ON CONFLICT (KEY) DO UPDATE SET VALUE = excluded.VALUE")
+            .bind(1, key)
+            .bind(2, value)
+            .run();
+    }
+
     std::optional<UserRecord> findUserByNameKey(const std::string& nameKey) override {
-        SqliteStatement s(db_, "SELECT USER_ID, NAME, PASSWORD_HASH FROM USERS WHERE NAME_KEY = ?");
+        SqliteStatement s(cache_, "SELECT USER_ID, NAME, PASSWORD_HASH FROM USERS WHERE NAME_KEY = ?");
         s.bind(1, nameKey);
         if (!s.step())
             return std::nullopt;
@@ -80,7 +113,7 @@ public:
     }
 
     std::optional<std::string> userName(std::int64_t userId) override {
-        SqliteStatement s(db_, "SELECT NAME FROM USERS WHERE USER_ID = ?");
+        SqliteStatement s(cache_, "SELECT NAME FROM USERS WHERE USER_ID = ?");
         s.bind(1, userId);
         if (!s.step())
             return std::nullopt;
@@ -89,14 +122,14 @@ public:
 
     std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
                                Micros createdAt) override {
-        SqliteStatement s(db_, "INSERT INTO SESSIONS (USER_ID, TOKEN_HASH, CREATED_AT, LAST_USED)"
+        SqliteStatement s(cache_, "INSERT INTO SESSIONS (USER_ID, TOKEN_HASH, CREATED_AT, LAST_USED)"
                                " VALUES (?, ?, ?, ?)");
         s.bind(1, userId).bind(2, tokenHash).bind(3, createdAt).bind(4, createdAt).run();
         return sqlite3_last_insert_rowid(db_);
     }
 
     std::optional<SessionRecord> findSession(const std::string& tokenHash) override {
-        SqliteStatement s(db_, "SELECT SESSION_ID, USER_ID, TOKEN_HASH, LAST_USED FROM SESSIONS"
+        SqliteStatement s(cache_, "SELECT SESSION_ID, USER_ID, TOKEN_HASH, LAST_USED FROM SESSIONS"
                                " WHERE TOKEN_HASH = ?");
         s.bind(1, tokenHash);
         if (!s.step())
@@ -105,19 +138,19 @@ public:
     }
 
     void touchSession(std::int64_t sessionId, Micros at) override {
-        SqliteStatement(db_, "UPDATE SESSIONS SET LAST_USED = ? WHERE SESSION_ID = ?")
+        SqliteStatement(cache_, "UPDATE SESSIONS SET LAST_USED = ? WHERE SESSION_ID = ?")
             .bind(1, at)
             .bind(2, sessionId)
             .run();
     }
 
     void deleteSession(std::int64_t sessionId) override {
-        SqliteStatement(db_, "DELETE FROM SESSIONS WHERE SESSION_ID = ?").bind(1, sessionId).run();
+        SqliteStatement(cache_, "DELETE FROM SESSIONS WHERE SESSION_ID = ?").bind(1, sessionId).run();
     }
 
     std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
                                      const std::string& id) override {
-        SqliteStatement s(db_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+        SqliteStatement s(cache_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
                                            " CHANGED_DEVICE FROM ") +
                                    tableOf(kind) + " WHERE USER_ID = ? AND ROW_ID = ?");
         s.bind(1, userId).bind(2, id);
@@ -127,7 +160,7 @@ public:
     }
 
     void putRow(std::int64_t userId, RowKind kind, const StoredRow& row) override {
-        SqliteStatement s(db_, std::string("INSERT INTO ") + tableOf(kind) +
+        SqliteStatement s(cache_, std::string("INSERT INTO ") + tableOf(kind) +
                                    " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
                                    " CHANGED_DEVICE) VALUES (?, ?, ?, ?, ?, ?)"
                                    " ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
@@ -140,7 +173,7 @@ public:
 
     std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
                                             Micros after) override {
-        SqliteStatement s(db_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+        SqliteStatement s(cache_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
                                            " CHANGED_DEVICE FROM ") +
                                    tableOf(kind) +
                                    " WHERE USER_ID = ? AND CHANGED_AT > ? ORDER BY CHANGED_AT");
@@ -153,7 +186,7 @@ public:
 
     void addEntryRevision(std::int64_t userId, const StoredRow& replaced,
                           Micros replacedAt) override {
-        SqliteStatement s(db_, "INSERT INTO ENTRY_REVISIONS (USER_ID, ROW_ID, BODY, CHANGED_AT,"
+        SqliteStatement s(cache_, "INSERT INTO ENTRY_REVISIONS (USER_ID, ROW_ID, BODY, CHANGED_AT,"
                                " CHANGED_SESSION, CHANGED_DEVICE, REPLACED_AT)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)");
         s.bind(1, userId).bind(2, replaced.id).bind(3, replaced.body).bind(4, replaced.mark.stamp);
@@ -162,7 +195,7 @@ public:
     }
 
     std::vector<StoredRow> entryRevisions(std::int64_t userId, const std::string& id) override {
-        SqliteStatement s(db_, "SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE"
+        SqliteStatement s(cache_, "SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE"
                                " FROM ENTRY_REVISIONS WHERE USER_ID = ? AND ROW_ID = ?"
                                " ORDER BY REVISION_ID");
         s.bind(1, userId).bind(2, id);
@@ -174,7 +207,7 @@ public:
 
     std::optional<WriterState> writerState(std::int64_t userId, std::int64_t sessionId,
                                            const std::string& deviceId) override {
-        SqliteStatement s(db_, "SELECT SEEN, OFFERED, OFFERED_AFTER FROM WRITERS"
+        SqliteStatement s(cache_, "SELECT SEEN, OFFERED, OFFERED_AFTER FROM WRITERS"
                                " WHERE USER_ID = ? AND SESSION_ID = ? AND DEVICE_ID = ?");
         s.bind(1, userId).bind(2, sessionId).bind(3, deviceId);
         if (!s.step())
@@ -184,7 +217,7 @@ public:
 
     void putWriterState(std::int64_t userId, std::int64_t sessionId, const std::string& deviceId,
                         const WriterState& state) override {
-        SqliteStatement s(db_, "INSERT INTO WRITERS (USER_ID, SESSION_ID, DEVICE_ID, SEEN, OFFERED,"
+        SqliteStatement s(cache_, "INSERT INTO WRITERS (USER_ID, SESSION_ID, DEVICE_ID, SEEN, OFFERED,"
                                " OFFERED_AFTER) VALUES (?, ?, ?, ?, ?, ?)"
                                " ON CONFLICT (USER_ID, SESSION_ID, DEVICE_ID) DO UPDATE SET"
                                " SEEN = excluded.SEEN, OFFERED = excluded.OFFERED,"
@@ -194,7 +227,7 @@ public:
     }
 
     std::optional<std::string> dailyQuestions(const std::string& day) override {
-        SqliteStatement s(db_, "SELECT QUESTIONS FROM DAILY_TRIVIA WHERE DAY = ?");
+        SqliteStatement s(cache_, "SELECT QUESTIONS FROM DAILY_TRIVIA WHERE DAY = ?");
         s.bind(1, day);
         if (!s.step())
             return std::nullopt;
@@ -202,13 +235,13 @@ public:
     }
 
     void putDailyQuestions(const std::string& day, const std::string& questionsJson) override {
-        SqliteStatement s(db_, "INSERT INTO DAILY_TRIVIA (DAY, QUESTIONS) VALUES (?, ?)"
+        SqliteStatement s(cache_, "INSERT INTO DAILY_TRIVIA (DAY, QUESTIONS) VALUES (?, ?)"
                                " ON CONFLICT (DAY) DO NOTHING");
         s.bind(1, day).bind(2, questionsJson).run();
     }
 
     bool insertScore(const ScoreRecord& score) override {
-        SqliteStatement s(db_, "INSERT INTO TRIVIA_SCORES (DAY, USER_ID, USER_NAME, CORRECT,"
+        SqliteStatement s(cache_, "INSERT INTO TRIVIA_SCORES (DAY, USER_ID, USER_NAME, CORRECT,"
                                " SECONDS, SUBMITTED_AT) VALUES (?, ?, ?, ?, ?, ?)"
                                " ON CONFLICT (DAY, USER_ID) DO NOTHING");
         s.bind(1, score.day).bind(2, score.userId).bind(3, score.userName).bind(4, score.correct);
@@ -217,7 +250,7 @@ public:
     }
 
     std::optional<ScoreRecord> bestScore(const std::string& day) override {
-        SqliteStatement s(db_, "SELECT DAY, USER_ID, USER_NAME, CORRECT, SECONDS, SUBMITTED_AT"
+        SqliteStatement s(cache_, "SELECT DAY, USER_ID, USER_NAME, CORRECT, SECONDS, SUBMITTED_AT"
                                " FROM TRIVIA_SCORES WHERE DAY = ?"
                                " ORDER BY CORRECT DESC, SECONDS ASC, SUBMITTED_AT ASC LIMIT 1");
         s.bind(1, day);
@@ -229,6 +262,7 @@ public:
 
 private:
     sqlite3* db_;
+    StatementCache& cache_;
 };
 
 SqliteStorage::SqliteStorage(const std::string& path) {
@@ -246,10 +280,22 @@ SqliteStorage::SqliteStorage(const std::string& path) {
         execute(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
                      " PRAGMA foreign_keys = ON;");
         createSchema();
+        statements_ = std::make_unique<StatementCache>(db_);
     } catch (...) {
         sqlite3_close(db_);
         throw;
     }
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    if (sqlite3_open_v2(path.c_str(), &readDb_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        // Reads then share the writing connection, as they did before.
+        sqlite3_close(readDb_);
+        readDb_ = nullptr;
+        return;
+    }
+    sqlite3_busy_timeout(readDb_, 5000);
+    readStatements_ = std::make_unique<StatementCache>(readDb_);
 }
 
 bool SqliteStorage::commitsAreDurable() {
@@ -259,6 +305,9 @@ bool SqliteStorage::commitsAreDurable() {
 }
 
 SqliteStorage::~SqliteStorage() {
+    readStatements_.reset();
+    sqlite3_close(readDb_);
+    statements_.reset();
     sqlite3_close(db_);
 }
 
@@ -316,11 +365,28 @@ void SqliteStorage::atomically(const std::function<void(StorageTransaction&)>& w
     std::lock_guard lock(mutex_);
     execute(db_, "BEGIN IMMEDIATE");
     try {
-        Transaction transaction(db_);
+        Transaction transaction(*statements_);
         work(transaction);
         execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStorage::reading(const std::function<void(StorageTransaction&)>& work) {
+    if (!readDb_) {
+        atomically(work);
+        return;
+    }
+    std::lock_guard lock(readMutex_);
+    execute(readDb_, "BEGIN");
+    try {
+        Transaction transaction(*readStatements_);
+        work(transaction);
+        execute(readDb_, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(readDb_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }

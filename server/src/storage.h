@@ -16,6 +16,12 @@ struct UserRecord {
     std::string passwordHash;
 };
 
+struct UserNameRecord {
+    std::int64_t id = 0;
+    std::string name;
+    std::string nameKey;
+};
+
 struct SessionRecord {
     std::int64_t id = 0;
     std::int64_t userId = 0;
@@ -70,6 +76,13 @@ public:
                const std::string& passwordHash, Micros createdAt) = 0;
     virtual std::optional<UserRecord> findUserByNameKey(const std::string& nameKey) = 0;
     virtual std::optional<std::string> userName(std::int64_t userId) = 0;
+    // Every account's name and key, oldest account first; setUserNameKey gives false when another
+    // account has that key.
+    virtual std::vector<UserNameRecord> userNames() = 0;
+    virtual bool setUserNameKey(std::int64_t userId, const std::string& nameKey) = 0;
+    // Small numbers the services keep about the store itself.
+    virtual std::optional<std::int64_t> metaValue(const std::string& key) = 0;
+    virtual void setMetaValue(const std::string& key, std::int64_t value) = 0;
     virtual std::int64_t insertSession(std::int64_t userId, const std::string& tokenHash,
                                        Micros createdAt) = 0;
     virtual std::optional<SessionRecord> findSession(const std::string& tokenHash) = 0;
@@ -103,6 +116,9 @@ public:
     virtual ~Storage() = default;
     // Runs work as one transaction: committed when it returns, rolled back when it throws.
     virtual void atomically(const std::function<void(StorageTransaction&)>& work) = 0;
+    // Runs work that only reads, as one consistent snapshot. It may run beside a write and see the
+    // state just before it; a store without that ability runs it like atomically().
+    virtual void reading(const std::function<void(StorageTransaction&)>& work) { atomically(work); }
 };
 
 } // namespace jotvale::server

@@ -23,6 +23,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr const char* busyMessage = "The server is busy; please try again in a moment.";
+
+// A refusal for want of capacity: nothing is wrong with the request, and the same one may succeed
+// a moment later.
+class ServerBusy : public Refusal {
+public:
+    ServerBusy()
+        : Refusal(busyMessage) {}
+};
+
 inline constexpr const char* statusSuccess = "SUCCESS";
 inline constexpr const char* statusError = "ERROR";
 inline constexpr const char* jsonContentType = "application/json; charset=utf-8";

@@ -57,6 +57,25 @@ TEST_F(RequestLimitsTest, aChunkedBodyOverTheLimitGets413LikeASizedOne) {
     EXPECT_TRUE(sync(again).ok());
 }
 
+TEST_F(RequestLimitsTest, aBodyNeedingASessionIsNotReadWithoutOne) {
+    // Bodies that are not even JSON: a refusal naming the session shows they were never parsed.
+    const struct {
+        const char* operation;
+        std::optional<std::string> token;
+        const char* message;
+    } cases[] = {
+        {"SYNCDATABASE", std::nullopt, "carries no session token"},
+        {"SYNCDATABASE", std::string(64, 'a'), "session token is not valid"},
+        {"SUBMITTRIVIASCORE", std::nullopt, "carries no session token"},
+        {"SUBMITTRIVIASCORE", "short", "session token is not valid"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = post(c.operation, "{ not json", c.token);
+        EXPECT_EQ(reply.httpStatus, 200) << c.operation;
+        EXPECT_THAT(reply.inner.value("message", ""), HasSubstr(c.message)) << c.operation;
+    }
+}
+
 TEST_F(RequestLimitsTest, idsAndDeviceIdsAreBoundedAndFreeOfNul) {
     Device ann = device("Ann", "W");
     const std::string longest(200, 'i');

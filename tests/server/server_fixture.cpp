@@ -2,6 +2,12 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <random>
 
@@ -23,6 +29,7 @@ void ServerFixture::SetUp() {
         log_.push_back(line);
     };
     settings.maxBodyBytes = maxBodyBytes_;
+    configure(settings);
     server_ = std::make_unique<HttpServer>(*storage_, *bank_, settings);
     port_ = server_->bindAnyPort("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -114,6 +121,46 @@ Reply ServerFixture::sync(Device& device, const Json& entries, const Json& remin
         advance(1'000'000);
     }
     return reply;
+}
+
+int ServerFixture::connectFrom(const std::string& localAddress) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, localAddress.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<std::uint16_t>(port_));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::string ServerFixture::readUntilClosed(int socket, std::chrono::milliseconds wait,
+                                           bool& closed) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::string received;
+    closed = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return received;
+        pollfd ready{socket, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            closed = true;
+            return received;
+        }
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 std::vector<std::string> ServerFixture::logLines(std::size_t expected) {

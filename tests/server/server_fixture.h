@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -73,6 +74,14 @@ protected:
     static std::vector<std::string> ids(const Json& rows, const char* idMember = "AppUUID");
 
     std::size_t maxBodyBytes_ = 1024 * 1024;
+    // Lets a test narrow the limits before the server starts.
+    virtual void configure(ServerSettings&) {}
+
+    // A plain TCP connection to the server from the given local address (any of 127.0.0.0/8),
+    // for requests the HTTP client would not send; -1 when it cannot connect.
+    int connectFrom(const std::string& localAddress);
+    // What the server sends until it closes the connection or `wait` passes; `closed` tells which.
+    static std::string readUntilClosed(int socket, std::chrono::milliseconds wait, bool& closed);
 
 private:
     std::filesystem::path folder_;
