@@ -7,10 +7,13 @@ namespace commandline {
 namespace {
 
 struct Parser {
-    Parser() {
+    explicit Parser(const QStringList& arguments = {}) {
         parser.setApplicationDescription(
             QStringLiteral("A desktop journal and task organiser, kept in step with your other "
                            "devices through a Jotvale sync server."));
+        // Unknown options are left for later: Qt's own are still among the arguments here.
+        if (!arguments.isEmpty())
+            parser.parse(arguments);
     }
     QCommandLineParser parser;
     const QCommandLineOption help = parser.addHelpOption();
@@ -19,16 +22,17 @@ struct Parser {
 
 } // namespace
 
-std::optional<QString> informationRequest(const QStringList& arguments) {
-    Parser cli;
-    // Unknown options are left for later: Qt's own are not taken away before QApplication starts.
-    cli.parser.parse(arguments);
+bool asksForInformation(const QStringList& arguments) {
+    const Parser cli(arguments);
+    return cli.parser.isSet(cli.help) || cli.parser.isSet(cli.version);
+}
+
+QString informationText(const QStringList& arguments) {
+    const Parser cli(arguments);
     if (cli.parser.isSet(cli.help))
         return cli.parser.helpText();
-    if (cli.parser.isSet(cli.version))
-        return QCoreApplication::applicationName() + QLatin1Char(' ') +
-               QCoreApplication::applicationVersion() + QLatin1Char('\n');
-    return std::nullopt;
+    return QCoreApplication::applicationName() + QLatin1Char(' ') +
+           QCoreApplication::applicationVersion() + QLatin1Char('\n');
 }
 
 void rejectUnknownOptions(const QCoreApplication& application) {

@@ -71,9 +71,10 @@ QCoro::Task<> showFirstWindow(AppServices& services, const StartupPlatform& plat
 
 int main(int argc, char* argv[]) {
     setIdentity();
-    if (const std::optional<QString> answer =
-            commandline::informationRequest(argumentList(argc, argv))) {
-        std::fputs(answer->toLocal8Bit().constData(), stdout);
+    if (commandline::asksForInformation(argumentList(argc, argv))) {
+        const QCoreApplication console(argc, argv);
+        std::fputs(commandline::informationText(QCoreApplication::arguments()).toLocal8Bit().constData(),
+                   stdout);
         return 0;
     }
     QApplication application(argc, argv);

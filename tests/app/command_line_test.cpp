@@ -9,16 +9,16 @@ namespace {
 struct InformationCase {
     const char* name;
     QStringList arguments;
-    bool answered;
+    bool asks;
 };
 
 class InformationRequest : public ::testing::TestWithParam<InformationCase> {};
 
-TEST_P(InformationRequest, answersOnlyHelpAndVersion) {
+TEST_P(InformationRequest, onlyHelpAndVersionAreAnsweredBeforeStarting) {
     const InformationCase& c = GetParam();
     QStringList arguments{QStringLiteral("jotvale")};
     arguments += c.arguments;
-    EXPECT_EQ(commandline::informationRequest(arguments).has_value(), c.answered);
+    EXPECT_EQ(commandline::asksForInformation(arguments), c.asks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +46,7 @@ TEST(ProgramCommandLine, helpAndVersionAnswerWithoutADisplay) {
     };
     const Case cases[] = {
         {QStringLiteral("--version"), {version}},
+        {QStringLiteral("-v"), {version}},
         {QStringLiteral("--help"),
          {QStringLiteral("Usage:"), QStringLiteral("--version"), QStringLiteral("--help"),
           QStringLiteral("A desktop journal and task organiser")}},
@@ -60,7 +61,7 @@ TEST(ProgramCommandLine, helpAndVersionAnswerWithoutADisplay) {
         ASSERT_TRUE(program.endsWithin(30000)) << program.errors().toStdString();
         EXPECT_EQ(program.process().exitCode(), 0);
         const QString output = program.output();
-        if (c.option == QStringLiteral("--version"))
+        if (c.expectedLines == QStringList{version})
             EXPECT_EQ(output, version);
         for (const QString& expected : c.expectedLines)
             EXPECT_TRUE(output.contains(expected)) << output.toStdString();
