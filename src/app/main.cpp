@@ -73,15 +73,17 @@ int main(int argc, char* argv[]) {
     setIdentity();
     if (commandline::asksForInformation(argumentList(argc, argv))) {
         const QCoreApplication console(argc, argv);
-        std::fputs(commandline::informationText(QCoreApplication::arguments()).toLocal8Bit().constData(),
-                   stdout);
+        std::fputs(
+            commandline::informationText(QCoreApplication::arguments()).toLocal8Bit().constData(),
+            stdout);
         return 0;
     }
     QApplication application(argc, argv);
     commandline::rejectUnknownOptions(application);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.jotvale.Jotvale"),
-                                                 QIcon(QStringLiteral(":/assets/icon/app_icon.ico"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.jotvale.Jotvale"),
+                         QIcon(QStringLiteral(":/assets/icon/app_icon.ico"))));
 
     SingleInstance instance(QDBusConnection::sessionBus());
     if (const std::optional<int> exitCode = exitForLaterStart(instance))
@@ -113,8 +115,7 @@ int main(int argc, char* argv[]) {
                      &MainWindowHost::present);
     QObject::connect(tray.get(), &SystemTrayIcon::keepRunningInTrayChosen, &host,
                      &MainWindowHost::setKeepRunningInTray);
-    QObject::connect(tray.get(), &SystemTrayIcon::quitRequested, &application,
-                     &QApplication::quit);
+    QObject::connect(tray.get(), &SystemTrayIcon::quitRequested, &application, &QApplication::quit);
     QObject::connect(&instance, &SingleInstance::activationRequested, &host,
                      &MainWindowHost::present);
     QObject::connect(&application, &QApplication::aboutToQuit, &host,

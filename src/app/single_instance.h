@@ -17,10 +17,10 @@ public:
     static inline const QString kInterface = QStringLiteral("org.freedesktop.Application");
 
     enum class Claim {
-        First,            // this process owns the name; go on starting
-        AlreadyRunning,   // another process owns it and was asked to show its window
+        First,             // this process owns the name; go on starting
+        AlreadyRunning,    // another process owns it and was asked to show its window
         OtherNotAnswering, // another process owns it but did not answer the request
-        NoBus,            // no session bus: nothing can be checked
+        NoBus,             // no session bus: nothing can be checked
     };
 
     explicit SingleInstance(QDBusConnection bus, QObject* parent = nullptr);

@@ -7,16 +7,16 @@
 SystemTrayIcon::SystemTrayIcon(QObject* parent)
     : QObject(parent) {
     m_icon.setToolTip(QStringLiteral("Jotvale"));
-    connect(
-        &m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            if (why == QSystemTrayIcon::Context) {
-                tellListeners(TrayEvent::IconRightClicked);
-                return;
-            }
-            tellListeners(TrayEvent::IconClicked);
-            if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
-                emit showWindowRequested();
-        });
+    connect(&m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Context) {
+                    tellListeners(TrayEvent::IconRightClicked);
+                    return;
+                }
+                tellListeners(TrayEvent::IconClicked);
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick)
+                    emit showWindowRequested();
+            });
 
     connect(m_menu.addAction(kShowText), &QAction::triggered, this, [this] {
         tellListeners(TrayEvent::MenuItemClicked);

@@ -26,9 +26,7 @@ public:
     const QSystemTrayIcon& icon() const { return m_icon; }
     QMenu& menu() { return m_menu; }
     // True only where a tray exists to show the icon in.
-    bool isShown() const {
-        return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
-    }
+    bool isShown() const { return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable(); }
     // A balloon message next to the icon; shown only where a tray exists.
     void showMessage(const QString& title, const QString& body);
     // Ticks the menu's choice without announcing it.

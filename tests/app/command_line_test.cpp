@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, InformationRequest,
     ::testing::Values(InformationCase{"nothing", {}, false},
                       InformationCase{"qtOptionsLeftForTheToolkit",
-                                      {"-platform", "offscreen", "-session", "abc"}, false},
+                                      {"-platform", "offscreen", "-session", "abc"},
+                                      false},
                       InformationCase{"unknownOptionLeftForLater", {"--bogus"}, false},
                       InformationCase{"longVersion", {"--version"}, true},
                       InformationCase{"shortVersion", {"-v"}, true},
@@ -38,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
 // DISPLAY, building the application object would abort, so an answer proves that no window was
 // ever opened.
 TEST(ProgramCommandLine, helpAndVersionAnswerWithoutADisplay) {
-    const QString version = QStringLiteral("Jotvale ") +
-                            QString::fromLatin1(buildconfig::kVersion) + QLatin1Char('\n');
+    const QString version =
+        QStringLiteral("Jotvale ") + QString::fromLatin1(buildconfig::kVersion) + QLatin1Char('\n');
     struct Case {
         QString option;
         QStringList expectedLines;

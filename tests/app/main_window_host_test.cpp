@@ -63,8 +63,8 @@ TEST_F(MainWindowHostTest, closingHidesToTheTrayOnlyWhenChosenAndShown) {
         bool trayShown;
         bool closes;
     };
-    for (const Case c : {Case{false, true, true}, Case{false, false, true},
-                         Case{true, false, true}, Case{true, true, false}}) {
+    for (const Case c : {Case{false, true, true}, Case{false, false, true}, Case{true, false, true},
+                         Case{true, true, false}}) {
         SCOPED_TRACE(::testing::Message() << "keep " << c.keepRunning << " tray " << c.trayShown);
         trayShown = c.trayShown;
         MainWindowHost host(preferences, tray);

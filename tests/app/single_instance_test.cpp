@@ -57,8 +57,8 @@ TEST_F(SingleInstanceTest, anOwnerThatDoesNotAnswerIsNotTakenForShown) {
 }
 
 TEST(SingleInstance, withoutABusNothingIsChecked) {
-    SingleInstance lonely(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                        QStringLiteral("nowhere")));
+    SingleInstance lonely(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere")));
     EXPECT_EQ(lonely.claim(), SingleInstance::Claim::NoBus);
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }

@@ -26,7 +26,8 @@ QAction* menuAction(SystemTrayIcon& tray, const QString& text) {
 
 TEST(SystemTrayIconMenu, offersShowTheTrayChoiceAndQuit) {
     SystemTrayIcon tray;
-    EXPECT_EQ(menuTexts(tray), (QStringList{"Show Jotvale", "Keep Running in the Tray", "--", "Quit"}));
+    EXPECT_EQ(menuTexts(tray),
+              (QStringList{"Show Jotvale", "Keep Running in the Tray", "--", "Quit"}));
     EXPECT_EQ(tray.icon().contextMenu(), &tray.menu());
 }
 
