@@ -11,6 +11,10 @@ any machine without image libraries: shapes are described as point-in-shape
 tests and rasterised with a fixed 4x4 supersampling grid, which gives smooth
 anti-aliased edges and byte-identical output on every run.
 
+The same artwork is also written as an SVG drawing of the master layout and as
+PNG files of the sizes a freedesktop icon theme (hicolor) holds, which the
+install step puts into the desktop's icon theme.
+
 Usage:  python3 make_icons.py [output_dir]   (defaults to this script's folder)
 """
 
@@ -19,6 +23,7 @@ from __future__ import annotations
 import math
 import struct
 import sys
+import zlib
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable
@@ -26,6 +31,9 @@ from typing import Callable
 # Sizes stored in every ICO file. Windows picks 16/24/32/48 for lists, title
 # bars and the taskbar, 64 for high-DPI small icons and 256 for large views.
 SIZES = (16, 24, 32, 48, 64, 256)
+
+# Sizes written as PNG for the desktop's icon theme; the scalable SVG covers the rest.
+PNG_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 # Samples per pixel along each axis; 4x4 = 16 samples is plenty for icons.
 SUPERSAMPLE = 4
@@ -337,6 +345,59 @@ def ico_bytes(images: list[tuple[int, bytes]]) -> bytes:
     return header + directory + b"".join(data for _, data in images)
 
 
+# --------------------------------------------------------------------------
+# PNG encoding (8-bit RGBA, straight alpha) and the SVG drawing
+# --------------------------------------------------------------------------
+
+def png_bytes(canvas: Canvas) -> bytes:
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = bytearray()
+    for row in canvas.to_bgra_rows():
+        raw.append(0)  # filter type: none
+        for x in range(0, len(row), 4):
+            b, g, r, a = row[x:x + 4]
+            raw += bytes((r, g, b, a))
+    header = struct.pack(">IIBBBBB", canvas.size, canvas.size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def svg_text(layout: Layout = MASTER) -> str:
+    """The master layout as an SVG drawing on the same 256-unit grid."""
+    def rect(x0, y0, x1, y1, r, color, extra=""):
+        return (f'  <rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}" '
+                f'rx="{r:g}" fill="{color}"{extra}/>\n')
+
+    cx0, cy0, cx1, cy1, cr = layout.cover
+    parts = ['<?xml version="1.0" encoding="UTF-8"?>\n',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+             'viewBox="0 0 256 256">\n',
+             f'  <clipPath id="spine"><rect x="0" y="0" width="{layout.spine_right:g}" '
+             'height="256"/></clipPath>\n',
+             rect(cx0, cy0, cx1, cy1, cr, TEAL),
+             rect(cx0, cy0, cx1, cy1, cr, TEAL_DARK, ' clip-path="url(#spine)"'),
+             rect(*layout.page, PAGE_WHITE)]
+    h = layout.line_half
+    for x0, x1, y in layout.lines:
+        parts.append(rect(x0, y - h, x1, y + h, h, layout.line_color))
+    points = " ".join(f"{x:g},{y:g}" for x, y in layout.check)
+    parts.append(f'  <polyline points="{points}" fill="none" stroke="{TEAL_DARK}" '
+                 f'stroke-width="{2 * layout.check_half:g}" stroke-linecap="round" '
+                 'stroke-linejoin="round"/>\n')
+    parts.append("</svg>\n")
+    return "".join(parts)
+
+
+def write_theme_icons(out_dir: Path) -> None:
+    (out_dir / "app_icon.svg").write_text(svg_text(), encoding="utf-8")
+    for size in PNG_SIZES:
+        (out_dir / f"app_icon_{size}.png").write_bytes(png_bytes(render(size, with_alert=False)))
+    print(f"wrote {out_dir / 'app_icon.svg'} and PNG files of {', '.join(map(str, PNG_SIZES))} px")
+
+
 def write_icon(path: Path, with_alert: bool) -> None:
     images = [(size, bmp_entry(render(size, with_alert))) for size in SIZES]
     path.write_bytes(ico_bytes(images))
@@ -348,6 +409,7 @@ def main() -> None:
     out_dir.mkdir(parents=True, exist_ok=True)
     write_icon(out_dir / "app_icon.ico", with_alert=False)
     write_icon(out_dir / "alert_icon.ico", with_alert=True)
+    write_theme_icons(out_dir)
 
 
 if __name__ == "__main__":

@@ -32,4 +32,8 @@ inline const QString kCachedDeviceId = QStringLiteral("cached_device_id");
 inline const QString kTriviaLastCompleted = QStringLiteral("trivia_last_completed");
 inline const QString kTriviaCorrect = QStringLiteral("trivia_correct");
 inline const QString kTriviaIncorrect = QStringLiteral("trivia_incorrect");
+// The main window's size, position and maximised state (QWidget::saveGeometry, base64).
+inline const QString kWindowPlacement = QStringLiteral("window_placement");
+// 1 when closing the window should leave the program running in the tray.
+inline const QString kKeepRunningInTray = QStringLiteral("keep_running_in_tray");
 } // namespace prefkeys

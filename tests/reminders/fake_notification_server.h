@@ -1,29 +1,12 @@
 #pragma once
 
+#include "support/private_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryFile>
 #include <QVariantMap>
-
-// A private D-Bus daemon for one test, so no session bus or desktop is needed. Empty address when
-// dbus-daemon is not installed or does not start.
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    QString address() const { return m_address; }
-    // A new connection to the bus under a name unique within the process.
-    QDBusConnection connect(const QString& name) const;
-
-private:
-    QTemporaryFile m_config;
-    QProcess m_daemon;
-    QString m_address;
-    mutable QStringList m_connections;
-};
 
 // org.freedesktop.Notifications as a notification server offers it, recording each call; the test
 // plays the user by sending its signals.
