@@ -36,7 +36,7 @@ PasswordCost PasswordCost::minimum() {
 
 PasswordHasher::PasswordHasher(PasswordCost cost, HashingLimits limits)
     : cost_(cost)
-    , slots_(limits.slots, limits.waiting) {
+    , slots_(limits.hashingSlots, limits.waiting) {
     ensureSodium();
     unsigned char random[16];
     randombytes_buf(random, sizeof random);

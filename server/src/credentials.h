@@ -20,7 +20,7 @@ struct PasswordCost {
 // How many passwords are hashed at once, and how many requests may wait for that; further ones
 // are answered "busy" rather than holding a worker thread.
 struct HashingLimits {
-    std::size_t slots = 2;
+    std::size_t hashingSlots = 2;
     std::size_t waiting = 6;
 };
 
@@ -37,7 +37,7 @@ public:
     void verifyNothing(std::string_view password);
 
     // For tests that need every slot taken.
-    AdmissionGate& slots() { return slots_; }
+    AdmissionGate& admission() { return slots_; }
 
 private:
     // Each hash takes tens of megabytes; a burst of logins must not take the machine's memory.

@@ -86,7 +86,7 @@ TEST(PasswordHashingTest, aFullLineIsAnsweredBusyInsteadOfWaiting) {
     const Json ann{{"Username", "Ann"}, {"Email", "ann@example.org"}, {"Password", "pw"}};
     accounts.registerUser(ann);
 
-    auto held = hasher.slots().enter();
+    auto held = hasher.admission().enter();
     ASSERT_TRUE(held);
     const Json attempts[] = {
         Json{{"Username", "Ann"}, {"Password", "pw"}},
