@@ -64,6 +64,18 @@ ChoiceQuestion factoryResetQuestion(int unsyncedChanges) {
         QStringLiteral("Factory Reset"), unsyncedChanges);
 }
 
+QCoro::Task<bool> confirmClearing(CQuery* cQ, ScreenAsker* asker,
+                                  ChoiceQuestion (*makeQuestion)(int unsyncedChanges),
+                                  std::function<bool()> stillShown) {
+    auto counting = countUnsyncedChanges(cQ);
+    const int unsynced = co_await counting;
+    if (!stillShown())
+        co_return false;
+    auto asking = asker->askChoice(makeQuestion(unsynced));
+    const std::optional<int> answer = co_await asking;
+    co_return stillShown() && answer == kConfirm;
+}
+
 QCoro::Task<> wipeLocalData(CQuery* cQ, NotificationService* notifications,
                             PreferencesStore* preferences) {
     auto entries = cQ->execSql(QStringLiteral("DELETE FROM JOURNAL_ENTRIES"));
@@ -95,13 +107,9 @@ QCoro::Task<> HomeController::_wipeData() {
     NotificationService* notifications = &m_services.notificationService;
     PreferencesStore* preferences = &m_services.preferences;
     try {
-        auto counting = homemenu::countUnsyncedChanges(cQ);
-        const int unsynced = co_await counting;
-        if (!alive(self))
-            co_return;
-        auto asking = m_asker.askChoice(homemenu::wipeDataQuestion(unsynced));
-        const std::optional<int> answer = co_await asking;
-        if (!alive(self) || answer != homemenu::kConfirm)
+        auto confirming = homemenu::confirmClearing(cQ, &m_asker, homemenu::wipeDataQuestion,
+                                                    [self] { return alive(self); });
+        if (!co_await confirming)
             co_return;
         auto wiping = homemenu::wipeLocalData(cQ, notifications, preferences);
         co_await wiping;
@@ -120,13 +128,9 @@ QCoro::Task<> HomeController::_factoryReset() {
     PreferencesStore* preferences = &m_services.preferences;
     const ServerAccess server = m_services.journalService.server();
     try {
-        auto counting = homemenu::countUnsyncedChanges(cQ);
-        const int unsynced = co_await counting;
-        if (!alive(self))
-            co_return;
-        auto asking = m_asker.askChoice(homemenu::factoryResetQuestion(unsynced));
-        const std::optional<int> answer = co_await asking;
-        if (!alive(self) || answer != homemenu::kConfirm)
+        auto confirming = homemenu::confirmClearing(cQ, &m_asker, homemenu::factoryResetQuestion,
+                                                    [self] { return alive(self); });
+        if (!co_await confirming)
             co_return;
         auto wiping = homemenu::wipeLocalData(cQ, notifications, preferences);
         co_await wiping;

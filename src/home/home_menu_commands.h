@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 class CQuery;
 class NotificationService;
 class PreferencesStore;
@@ -23,6 +25,12 @@ QCoro::Task<int> countUnsyncedChanges(CQuery* cQ);
 // default button.
 ChoiceQuestion wipeDataQuestion(int unsyncedChanges);
 ChoiceQuestion factoryResetQuestion(int unsyncedChanges);
+
+// Counts the unsynced changes, then asks `makeQuestion`'s question for that count. True when the
+// user confirmed and `stillShown` held after each wait. A failing count throws.
+QCoro::Task<bool> confirmClearing(CQuery* cQ, ScreenAsker* asker,
+                                  ChoiceQuestion (*makeQuestion)(int unsyncedChanges),
+                                  std::function<bool()> stillShown);
 
 // Deletes every entry and reminder row, cancels the pending notifications and sets the last sync
 // time back to the beginning, so that the next sync fetches everything the server holds. Each step

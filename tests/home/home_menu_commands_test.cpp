@@ -25,7 +25,13 @@ protected:
         insert({{.id = "1", .content = "synced note"},
                 {.id = "2", .content = "edited here"},
                 {.id = "3", .content = "hidden here", .hidden = 1}});
-        insertReminders({{.id = "101", .title = "Water plants"},
+        // A once-off reminder ahead: the home screen arms it on every refresh.
+        insertReminders({{.id = "101",
+                          .title = "Water plants",
+                          .rule = "ONCE",
+                          .year = "2025",
+                          .month = "3",
+                          .day = "20"},
                          {.id = "102", .title = "Deleted here", .deleted = 1}});
         database.prepareFile(
             {"INSERT INTO USER_URLS (URL_ID, TITLE, URL, ISDIRTY) VALUES ('u1', 'Docs', "
@@ -155,17 +161,25 @@ TEST_F(HomeMenuCommands, aFailingStepStopsTheSequenceAndKeepsWhatWasDone) {
 }
 
 TEST_F(HomeMenuCommands, aQuestionAnsweredAfterTheScreenClosedDeletesNothing) {
+    // Confirms, but the screen closes while the question is open.
+    class ClosingAsker final : public ScriptedAsker {
+    public:
+        HomeController* screen = nullptr;
+        QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override {
+            questions.append(question);
+            screen->close();
+            co_return homemenu::kConfirm;
+        }
+    };
     for (const CommandCase& command : kCommands) {
         const QStringList before = snapshot();
+        ClosingAsker asker;
         HomeController other({database.query(), database.database(), *journal, *notifications,
                               *preferences, clipboard, *clock, appInfo, kServerBase},
-                             interactions, interactions);
-        interactions.answers = {homemenu::kConfirm};
-        // The scripted answer comes at once; closing before the count has been read stands in
-        // for a screen closed while its question was open.
-        QCoro::Task<> running = (other.*command.command)();
-        other.close();
-        run(std::move(running));
+                             asker, interactions);
+        asker.screen = &other;
+        run((other.*command.command)());
+        EXPECT_EQ(asker.questions.size(), 1) << command.name;
         EXPECT_EQ(snapshot(), before) << command.name;
     }
     EXPECT_EQ(interactions.loginShown, 0);

@@ -34,7 +34,10 @@ HomeBodyColumn::HomeBodyColumn(QWidget* calendar, QWidget* breadcrumbs, QStacked
     m_body->setParent(this);
 
     m_header->installEventFilter(this);
-    m_list.viewport()->installEventFilter(this);
+    // The wheel over the list, the calendar or the breadcrumbs scrolls the whole column.
+    for (QObject* scrolled : {static_cast<QObject*>(m_list.viewport()),
+                              static_cast<QObject*>(calendar), static_cast<QObject*>(breadcrumbs)})
+        scrolled->installEventFilter(this);
     QScrollBar* listBar = m_list.verticalScrollBar();
     connect(listBar, &QScrollBar::valueChanged, this, &HomeBodyColumn::onListScrolled);
     connect(listBar, &QScrollBar::rangeChanged, this, [this] { relayout(); });
@@ -155,7 +158,7 @@ void HomeBodyColumn::wheelEvent(QWheelEvent* event) {
 }
 
 bool HomeBodyColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list.viewport() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && watched != m_header) {
         const int pixels = wheelPixels(*static_cast<QWheelEvent*>(event));
         if (pixels != 0) {
             scrollColumnBy(pixels);

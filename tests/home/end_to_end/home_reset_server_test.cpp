@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+namespace {
 
 const QString kUser = QStringLiteral("ann");
 const QString kPassword = QStringLiteral("pw of ann");
@@ -59,10 +59,13 @@ protected:
     void seedTheServer() {
         write(QStringLiteral("Bought bread"));
         write(QStringLiteral("Called the bank"));
+        // A once-off reminder next year: the home screen arms it on every refresh.
+        const QString reminderYear = QString::number(QDate::currentDate().year() + 1);
         graph->database.prepareFile(
             {"INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, HOUR, MINUTE, "
-             "RECURRENCE_RULE, IS_ACTIVE, SHOW_ON_CALENDAR, UPDATEDAT, ISDIRTY) VALUES "
-             "('1741600000000000', 'Water plants', 'body', '9', '0', 'DAILY', 1, 1, "
+             "RECURRENCE_RULE, TARGET_YEAR, TARGET_MONTH, TARGET_DAY, IS_ACTIVE, "
+             "SHOW_ON_CALENDAR, UPDATEDAT, ISDIRTY) VALUES ('1741600000000000', 'Water plants', "
+             "'body', '9', '0', 'ONCE', " + reminderYear + ", 6, 1, 1, 1, "
              "'2025-03-10T10:00:00', 1)",
              "INSERT INTO USER_URLS (URL_ID, TITLE, URL, UPDATEDAT, ISDIRTY) VALUES "
              "('1741600000000001', 'Docs', 'https://example.org', '2025-03-10T10:00:00', 1)",
@@ -137,7 +140,8 @@ TEST_F(HomeResetServerTest, wipeEmptiesListAndCalendarKeepsLinksAndNotebooksAndT
 
     run(home()._silentSync());
     settle();
-    EXPECT_EQ(storedContents(), QStringList({"Bought bread", "Called the bank"}));
+    EXPECT_EQ(storedContents(), QStringList({"Bought bread", "Called the bank"}))
+        << console.lines().join("\n").toStdString();
     EXPECT_EQ(listedContents(), QStringList({"Bought bread", "Called the bank"}));
     EXPECT_TRUE(home().datesWithEntries().contains("2025-03-10"));
     ASSERT_EQ(home().reminders().size(), 1);
@@ -152,13 +156,14 @@ TEST_F(HomeResetServerTest, factoryResetUnbindsForgetsTheSessionShowsLoginAndKee
     const std::optional<qint64> user = preferences->getInt(prefkeys::kCurrentUserId);
     ASSERT_EQ(preferences->getInt(prefkeys::kLockedUserId), user);
     const QStringList keptRows = linksAndNotebooks();
+    const std::optional<QString> token = sessionTokens->token;
 
     interactions.answers = {0}; // Cancel
     run(home()._factoryReset());
     settle();
     EXPECT_EQ(storedContents(), QStringList({"Bought bread", "Called the bank"}));
     EXPECT_EQ(preferences->getInt(prefkeys::kLockedUserId), user);
-    EXPECT_TRUE(sessionTokens->token.has_value());
+    EXPECT_EQ(sessionTokens->token, token);
     EXPECT_EQ(interactions.loginShown, 0);
 
     interactions.answers = {homemenu::kConfirm};

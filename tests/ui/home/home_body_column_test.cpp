@@ -36,19 +36,19 @@ protected:
         }
     }
 
-    HomeBodyColumn& column() const { return screen->bodyColumn(); }
+    HomeBodyColumn& bodyColumn() const { return screen->bodyColumn(); }
     QWidget& list() const { return screen->listView(); }
     int listScroll() const { return screen->listView().verticalScrollBar()->value(); }
     // Where `widget` sits in the column.
     QRect inColumn(const QWidget& widget) const {
-        return QRect(widget.mapTo(&column(), QPoint(0, 0)), widget.size());
+        return QRect(widget.mapTo(&bodyColumn(), QPoint(0, 0)), widget.size());
     }
 };
 
 TEST_F(HomeBodyColumnTest, theCalendarAndItsDividerScrollAwayBeforeTheListAndComeBackAfterIt) {
     seedLongList();
     openScreen();
-    HomeBodyColumn& body = column();
+    HomeBodyColumn& body = bodyColumn();
     const int header = body.headerHeight();
     const QRect calendar = inColumn(screen->calendar());
     const QRect divider = inColumn(body.calendarDivider());
@@ -98,12 +98,12 @@ TEST_F(HomeBodyColumnTest, theListScrollingByItselfMovesTheHeaderOutOfTheWayAndB
     EntryListView& view = screen->listView();
     view.scrollTo(view.model()->index(30, 0));
     EXPECT_GT(listScroll(), 0);
-    EXPECT_EQ(column().collapse(), column().headerHeight());
+    EXPECT_EQ(bodyColumn().collapse(), bodyColumn().headerHeight());
     EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.model()->index(30, 0))));
     EXPECT_GE(inColumn(list()).top(), 0);
 
     view.scrollToTop();
-    EXPECT_EQ(column().collapse(), 0);
+    EXPECT_EQ(bodyColumn().collapse(), 0);
     EXPECT_EQ(inColumn(screen->calendar()).top(), 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(HomeBodyColumnTest, aShortWindowKeepsTheListUsableAndScrollsTheCalendarAw
     seedLongList();
     window.resize(900, 380);
     openScreen();
-    HomeBodyColumn& body = column();
+    HomeBodyColumn& body = bodyColumn();
     const int header = body.headerHeight();
     ASSERT_LT(body.height(), header) << "the calendar alone is taller than the column";
     EXPECT_GE(list().height(), HomeBodyColumn::kMinimumBodyHeight);
@@ -130,7 +130,7 @@ TEST_F(HomeBodyColumnTest, aShortWindowKeepsTheListUsableAndScrollsTheCalendarAw
 TEST_F(HomeBodyColumnTest, aShortListCannotScrollTheCalendarAwayAndASearchHasNoHeader) {
     seed({entryRow("1", "only note", "2025-03-10 09:00:00")});
     openScreen();
-    HomeBodyColumn& body = column();
+    HomeBodyColumn& body = bodyColumn();
     EXPECT_EQ(body.maximumCollapse(), 0);
     wheel(screen->listView().viewport(), 5);
     EXPECT_EQ(body.collapse(), 0);

@@ -2,10 +2,14 @@
 #include "ui/home/home_screen_fixture.h"
 
 #include "ui/common/choice_dialog.h"
+#include "ui/home/entry_list_view.h"
+#include "ui/home/home_calendar.h"
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
+#include "ui/theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -133,6 +137,47 @@ TEST_F(HomeMenuTest, appInfoShowsTheStandardAboutBoxWithTheNameAndVersion) {
     const QPointer<QMessageBox> shown(box);
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&shown] { return !shown; })); // deleted once closed
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: pictures of the wipe confirmation and the about box for people to look at.
+// scripts/screenshot-home runs it on a virtual display with JOTVALE_HOME_SCREENSHOTS naming the
+// folder; other runs skip it.
+TEST_F(HomeMenuTest, screenshotsOfTheConfirmationAndTheAboutBox) {
+    const QString folder = qEnvironmentVariable("JOTVALE_HOME_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set JOTVALE_HOME_SCREENSHOTS to a folder to take the pictures";
+    QDir().mkpath(folder);
+    seedDevice();
+    openScreen();
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        theme::apply(mode);
+        window.setPalette(theme::paletteFor(mode));
+        const QString suffix = mode == ThemeMode::Light ? "-light.png" : "-dark.png";
+
+        menuItem("Wipe Data")->trigger();
+        ChoiceDialog* dialog = waitForDialog();
+        ASSERT_NE(dialog, nullptr);
+        QTest::qWait(300);
+        EXPECT_TRUE(dialog->grab().save(QDir(folder).filePath("home-wipe-confirmation" + suffix)));
+        answerDialog(dialog, "Cancel");
+
+        menuItem("App Info (v1.4.2)")->trigger();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&box] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                    box = found;
+            return box != nullptr;
+        }));
+        QTest::qWait(300);
+        EXPECT_TRUE(box->grab().save(QDir(folder).filePath("home-about" + suffix)));
+        box->close();
+        QTest::qWait(50);
+    }
 }
 
 } // namespace
