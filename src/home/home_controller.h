@@ -101,6 +101,11 @@ public:
                                              bool atLaunch);
     QCoro::Task<> _logout();
 
+    // --- menu commands that clear this device (home_menu_commands.cpp) ---
+    // Each asks first, naming what goes and how many unsynced changes are lost.
+    QCoro::Task<> _wipeData();
+    QCoro::Task<> _factoryReset();
+
     // --- loads ---
     QCoro::Task<> _loadEntriesForDate(QDateTime day);
     QCoro::Task<> _loadDatesWithNotes();

@@ -26,6 +26,9 @@ struct ChoiceQuestion {
     QString title;
     QString text;
     QList<ChoiceButton> buttons; // left to right
+    // The answer of the button that Enter presses and that holds the focus at first; none: no
+    // button is the default.
+    std::optional<int> defaultAnswer;
 
     // A confirmation: "Cancel" (answer 0) beside one button that confirms (answer 1).
     static ChoiceQuestion confirmation(QString title, QString text, QString confirmLabel,

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "home/home_controller.h"
-#include "home/home_interactions.h"
+#include "home/scripted_interactions.h"
 #include "platform/settings_preferences_store.h"
 #include "support/console_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
-#include "support/scripted_asker.h"
 #include "support/service_graph.h"
 #include "support/temp_folders.h"
 #include "sync/memory_session_token_store.h"
@@ -25,45 +24,6 @@ inline const QString kLinkPrefix = kServerBase + QStringLiteral("/entry/");
 inline QDateTime berlin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone("Europe/Berlin"));
 }
-
-// Answers the screen's questions and opens its other screens from scripts, recording everything
-// the logic asked for. An editor or reminders screen without a scripted result closes with an
-// invalid QVariant.
-class ScriptedInteractions final : public ScriptedAsker, public HomeInteractions {
-public:
-    struct RemindersOpening {
-        std::optional<QString> entryId;
-        std::optional<QDate> selectedDay;
-        bool animated;
-    };
-
-    QCoro::Task<QVariant> openEditor(EditorRequest request) override {
-        editorRequests.append(request);
-        co_return next(editorResults);
-    }
-    QCoro::Task<QVariant> openReminders(std::optional<QString> entryId,
-                                        std::optional<QDate> selectedDay, bool animated) override {
-        remindersOpenings.append({entryId, selectedDay, animated});
-        co_return next(remindersResults);
-    }
-    void showLogin() override { ++loginShown; }
-
-    std::deque<QVariant> editorResults;
-    std::deque<QVariant> remindersResults;
-
-    QList<EditorRequest> editorRequests;
-    QList<RemindersOpening> remindersOpenings;
-    int loginShown = 0;
-
-private:
-    static QVariant next(std::deque<QVariant>& results) {
-        if (results.empty())
-            return QVariant();
-        QVariant result = results.front();
-        results.pop_front();
-        return result;
-    }
-};
 
 // One JOURNAL_ENTRIES row as a test writes it.
 struct EntryRow {

@@ -8,7 +8,10 @@ public:
     std::optional<QString> token;
     bool failSaves = false;
 
-    QCoro::Task<std::optional<QString>> load() override { co_return token; }
+    // A copy: QCoro moves from a member handed to co_return as it is, which would empty it.
+    QCoro::Task<std::optional<QString>> load() override {
+        co_return std::optional<QString>(token);
+    }
     QCoro::Task<> save(QString value) override {
         if (failSaves)
             throw SessionTokenError("Cannot write the session file /nowhere/session_token");

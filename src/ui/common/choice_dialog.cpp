@@ -42,6 +42,10 @@ ChoiceDialog::ChoiceDialog(const ChoiceQuestion& question, QWidget* parent)
             button->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;")
                                       .arg(palette().color(QPalette::Highlight).name()));
         const int answer = choice.answer;
+        if (question.defaultAnswer == answer) {
+            button->setDefault(true);
+            button->setFocus(Qt::OtherFocusReason);
+        }
         connect(button, &QPushButton::clicked, this, [this, answer] {
             m_answer = answer;
             accept();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -71,6 +72,22 @@ EntryListView::EntryListView(std::function<QDateTime()> now, QWidget* parent)
 CardGeometry EntryListView::geometryOf(int row) const {
     const QModelIndex index = m_model->index(row);
     return m_cardPainter.layout(visualRect(index), m_model->entryAt(row), now());
+}
+
+int EntryListView::contentHeight() const {
+    const QMargins margins = viewportMargins();
+    return contentsSize().height() + margins.top() + margins.bottom();
+}
+
+void EntryListView::resizeEvent(QResizeEvent* event) {
+    // Cards are as wide as the list and stacked from the top, so only a change of width moves
+    // them. The home body changes the list's height while its header scrolls away; laying out
+    // every card again for that would be wasted.
+    if (event->size().width() == event->oldSize().width()) {
+        QAbstractItemView::resizeEvent(event);
+        return;
+    }
+    QListView::resizeEvent(event);
 }
 
 void EntryListView::mousePressEvent(QMouseEvent* event) {

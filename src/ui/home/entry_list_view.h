@@ -28,6 +28,8 @@ public:
     // The card geometry of `row` in viewport coordinates.
     CardGeometry geometryOf(int row) const;
     QDateTime now() const { return m_now(); }
+    // The height the cards take with their margins and spacing, as last laid out.
+    int contentHeight() const;
     // The card's actions as a menu (right click or the menu key), so that every action can be
     // reached without aiming at the small buttons. The caller owns the menu.
     QMenu* makeCardMenu(int row);
@@ -42,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 

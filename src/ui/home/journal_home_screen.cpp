@@ -9,7 +9,9 @@
 #include "ui/common/screen_parts.h"
 #include "ui/editor_screen/editor_screen.h"
 #include "ui/foreground_watcher.h"
+#include "ui/home/about_box.h"
 #include "ui/home/breadcrumb_header.h"
+#include "ui/home/home_body_column.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 #include "ui/home/home_bottom_bar.h"
@@ -25,8 +27,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -81,13 +81,13 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     m_body->addWidget(m_emptyState);
     m_bottomBar = new HomeBottomBar(this);
 
+    m_column = new HomeBodyColumn(m_calendar, m_breadcrumbs, m_body, *m_list, this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
-    layout->addWidget(m_calendar);
-    layout->addWidget(m_breadcrumbs);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_column, 1);
     layout->addWidget(screenparts::divider(this));
     layout->addWidget(m_bottomBar);
 
@@ -190,12 +190,11 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
     } else if (value == QStringLiteral("trivia")) {
         openTrivia();
     } else if (value == QStringLiteral("about")) {
-        const QString version = m_context.appInfo.versionText();
-        QMessageBox::about(this, QStringLiteral("Jotvale"),
-                           QStringLiteral("Jotvale\nv%1").arg(version));
-    } else {
-        m_asker->showBrief(QStringLiteral("Not available in this version yet."), BriefTone::Plain,
-                          2000);
+        showAboutBox(this, m_context.appInfo.versionText());
+    } else if (value == QStringLiteral("wipe")) {
+        m_controller->_wipeData();
+    } else if (value == QStringLiteral("factory_reset")) {
+        m_controller->_factoryReset();
     }
 }
 
@@ -213,7 +212,7 @@ void JournalHomeScreen::redraw() {
     const bool drilling = !c.breadcrumbTrail().isEmpty();
     m_titleBar->showState({c.isSearching(), c.isDeepSearch(), c.showCluttered(),
                            c.appVersionLabel()});
-    m_calendar->setVisible(!c.isSearching() && !drilling);
+    m_column->setCalendarShown(!c.isSearching() && !drilling);
     if (m_calendar->isVisibleTo(this))
         m_calendar->refresh();
     m_breadcrumbs->setVisible(drilling);

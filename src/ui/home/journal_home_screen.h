@@ -18,6 +18,7 @@ class BriefMessages;
 class Clipboard;
 class DialogAsker;
 class EntryListView;
+class HomeBodyColumn;
 class HomeBottomBar;
 class HomeCalendar;
 class HomeController;
@@ -84,6 +85,8 @@ public:
     HomeCalendar& calendar() const { return *m_calendar; }
     BreadcrumbHeader& breadcrumbHeader() const { return *m_breadcrumbs; }
     QProgressBar& progress() const { return *m_progress; }
+    // The scrolling column of the calendar (or breadcrumbs) and the list.
+    HomeBodyColumn& bodyColumn() const { return *m_column; }
     // The part of the body on show: the progress bar, the list or the empty state.
     QWidget* bodyShown() const;
 
@@ -117,6 +120,7 @@ private:
     HomeCalendar* m_calendar;
     BreadcrumbHeader* m_breadcrumbs;
     QStackedWidget* m_body;
+    HomeBodyColumn* m_column;
     QProgressBar* m_progress;
     EntryListView* m_list;
     HomeEmptyState* m_emptyState;

@@ -2,6 +2,7 @@
 
 #include "support/run_task.h"
 #include "ui/home/entry_list_view.h"
+#include "ui/home/home_body_column.h"
 #include "ui/theme.h"
 
 #include <QDir>
@@ -64,6 +65,11 @@ TEST_F(HomeScreenTest, screenshotsInLightAndDarkTheme) {
         }
     };
     take("home");
+
+    // The calendar scrolled halfway out of the column with the list.
+    screen->bodyColumn().scrollColumnBy(screen->bodyColumn().headerHeight() / 2);
+    take("home-scrolled");
+    screen->bodyColumn().scrollColumnBy(-screen->bodyColumn().headerHeight());
 
     testsupport::runTask(screen->controller()._updateFilterSelection("Tasks"));
     testsupport::runTask(screen->controller().daySelected(
