@@ -1,11 +1,10 @@
 #include "ui/home/home_body_column.h"
 
+#include "ui/common/screen_parts.h"
 #include "ui/home/entry_list_view.h"
 
 #include <QApplication>
 #include <QEvent>
-#include "ui/common/screen_parts.h"
-
 #include <QFrame>
 #include <QScrollBar>
 #include <QStackedWidget>
