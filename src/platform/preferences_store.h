@@ -32,4 +32,6 @@ inline const QString kCachedDeviceId = QStringLiteral("cached_device_id");
 inline const QString kTriviaLastCompleted = QStringLiteral("trivia_last_completed");
 inline const QString kTriviaCorrect = QStringLiteral("trivia_correct");
 inline const QString kTriviaIncorrect = QStringLiteral("trivia_incorrect");
+// text, the UTC moment the program was last seen running, yyyy-MM-ddTHH:mm:ss.zzzZ
+inline const QString kLastRunTime = QStringLiteral("last_run_time");
 } // namespace prefkeys
