@@ -27,9 +27,8 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
         services.platform.assign(std::make_unique<const PlatformBundle>(platform.adapters));
     checkLocalTimeZone(*adapters.clock);
 
-    NotificationService& notifications =
-        services.notificationService.assign(std::make_unique<NotificationService>(
-            *adapters.notifier, *adapters.tray, *adapters.clock));
+    NotificationService& notifications = services.notificationService.assign(
+        std::make_unique<NotificationService>(*adapters.notifier, *adapters.tray, *adapters.clock));
     co_await notifications.init();
 
     AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(*adapters.documents));
@@ -42,7 +41,8 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
     // Shown beside the first screen, not before it: the desktop may be slow to answer.
     LastRunKeeper& lastRun = services.lastRun.assign(
         std::make_unique<LastRunKeeper>(*adapters.preferences, *adapters.clock));
-    startDetached(reminders::raiseMissedReminders(cQ, notifications, lastRun, *adapters.clock));
+    startDetached(
+        reminders::raiseMissedReminders(&cQ, &notifications, &lastRun, adapters.clock.get()));
 
     const std::optional<qint64> userId = adapters.preferences->getInt(prefkeys::kCurrentUserId);
 

@@ -59,7 +59,7 @@ ReminderRecord homeReminderFromRow(const QStringList& row) {
 QCoro::Task<> rearmReminder(NotificationService* service, const Clock* clock,
                             ReminderRecord reminder) {
     try {
-        auto request = reminders::armReminder(*service, *clock, std::move(reminder));
+        auto request = reminders::armReminder(service, clock, std::move(reminder));
         co_await request;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));

@@ -29,8 +29,7 @@ std::optional<QDateTime> LastRunKeeper::lastRun() const {
 
 void LastRunKeeper::keep(const QDateTime& moment) {
     try {
-        m_preferences.setString(prefkeys::kLastRunTime,
-                                moment.toUTC().toString(Qt::ISODateWithMs));
+        m_preferences.setString(prefkeys::kLastRunTime, moment.toUTC().toString(Qt::ISODateWithMs));
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("The time of this run could not be kept: ") +
                            QString::fromUtf8(error.what()));

@@ -14,12 +14,18 @@ namespace reminders {
 namespace {
 
 const QStringList kColumns = {
-    QStringLiteral("REMINDERID"),      QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),            QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),          QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),     QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),      QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"), QStringLiteral("IS_ACTIVE"),
+    QStringLiteral("REMINDERID"),
+    QStringLiteral("TITLE"),
+    QStringLiteral("BODY"),
+    QStringLiteral("HOUR"),
+    QStringLiteral("MINUTE"),
+    QStringLiteral("RECURRENCE_RULE"),
+    QStringLiteral("TARGET_YEAR"),
+    QStringLiteral("TARGET_MONTH"),
+    QStringLiteral("TARGET_DAY"),
+    QStringLiteral("WEEKDAYS"),
+    QStringLiteral("SHIFT_TO_FRIDAY"),
+    QStringLiteral("IS_ACTIVE"),
 };
 
 ReminderRecord fromRow(const TextRow& row) {
@@ -31,21 +37,21 @@ ReminderRecord fromRow(const TextRow& row) {
 
 } // namespace
 
-QCoro::Task<> raiseMissedReminders(CQuery& cQ, NotificationService& notifications,
-                                   LastRunKeeper& lastRun, const Clock& clock) {
-    const std::optional<QDateTime> previous = lastRun.lastRun();
-    const QDateTime now = clock.now();
-    lastRun.keep(now);
-    lastRun.keepWhileRunning(notifications);
+QCoro::Task<> raiseMissedReminders(CQuery* cQ, NotificationService* notifications,
+                                   LastRunKeeper* lastRun, const Clock* clock) {
+    const std::optional<QDateTime> previous = lastRun->lastRun();
+    const QDateTime now = clock->now();
+    lastRun->keep(now);
+    lastRun->keepWhileRunning(*notifications);
     if (!previous)
         co_return;
     // The services live as long as the program; a test may end it while the rows are read.
-    const QPointer<NotificationService> alive(&notifications);
+    const QPointer<NotificationService> alive(notifications);
     QList<ReminderRecord> stored;
     try {
         const QString sql = QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", ")) +
                             QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0");
-        auto loading = cQ.arrayQuery(sql);
+        auto loading = cQ->arrayQuery(sql);
         const QList<TextRow> rows = co_await loading;
         for (const TextRow& row : rows)
             stored.append(fromRow(row));
@@ -57,7 +63,7 @@ QCoro::Task<> raiseMissedReminders(CQuery& cQ, NotificationService& notification
     if (!alive)
         co_return;
     auto raised = raiseMissedOccurrences(
-        notifications, missedOccurrences(stored, *previous, now, clock.localZone()));
+        notifications, missedOccurrences(stored, *previous, now, clock->localZone()));
     co_await raised;
 }
 

@@ -14,7 +14,7 @@ namespace reminders {
 // same occurrence again), starts keeping it while running, then shows once every occurrence of
 // an active reminder that fell in between (at most the last seven days), marked as missed.
 // Nothing is shown on the first run. Errors end as a console line.
-QCoro::Task<> raiseMissedReminders(CQuery& cQ, NotificationService& notifications,
-                                   LastRunKeeper& lastRun, const Clock& clock);
+QCoro::Task<> raiseMissedReminders(CQuery* cQ, NotificationService* notifications,
+                                   LastRunKeeper* lastRun, const Clock* clock);
 
 } // namespace reminders

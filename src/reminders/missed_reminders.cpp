@@ -78,25 +78,23 @@ QList<MissedOccurrence> missedOccurrences(const QList<ReminderRecord>& reminders
         for (const QDateTime& moment : occurrencesBetween(reminder, from, now, zone))
             missed.append({moment, reminder});
     }
-    std::stable_sort(missed.begin(), missed.end(),
-                     [](const MissedOccurrence& a, const MissedOccurrence& b) {
-                         return a.moment < b.moment;
-                     });
+    std::stable_sort(
+        missed.begin(), missed.end(),
+        [](const MissedOccurrence& a, const MissedOccurrence& b) { return a.moment < b.moment; });
     return missed;
 }
 
 QString missedBody(const QString& body, const QDateTime& moment) {
     const QString note = QStringLiteral("(missed at ") +
-                         moment.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                         QStringLiteral(")");
+                         moment.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(")");
     return body.isEmpty() ? note : body + QStringLiteral("\n\n") + note;
 }
 
-QCoro::Task<> raiseMissedOccurrences(NotificationService& notifications,
+QCoro::Task<> raiseMissedOccurrences(NotificationService* notifications,
                                      QList<MissedOccurrence> missed) {
     for (const MissedOccurrence& occurrence : missed) {
         try {
-            auto shown = notifications.showReminderNow(
+            auto shown = notifications->showReminderNow(
                 occurrence.reminder.title,
                 missedBody(occurrence.reminder.body.value_or(QString()), occurrence.moment));
             co_await shown;

@@ -40,7 +40,7 @@ QString missedBody(const QString& body, const QDateTime& moment);
 
 // Shows each missed occurrence once, oldest first, titled as the reminder. A notification the
 // desktop refuses is reported on the console; the others are still shown.
-QCoro::Task<> raiseMissedOccurrences(NotificationService& notifications,
+QCoro::Task<> raiseMissedOccurrences(NotificationService* notifications,
                                      QList<MissedOccurrence> missed);
 
 } // namespace reminders

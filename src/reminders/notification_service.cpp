@@ -98,9 +98,10 @@ bool NotificationService::armRecurring(QString body, qint64 id, QString rule, QS
                                        NextMoment next, const QDateTime& after) {
     const QDateTime target = next(after);
     if (!target.isValid() || !(target > after)) {
-        console::printLine(QStringLiteral("⚠️ REPEATING ALARM NOT SCHEDULED: %1 falls on no day "
-                                          "of the next two years.")
-                               .arg(rule));
+        console::printLine(
+            QStringLiteral("⚠️ REPEATING ALARM NOT SCHEDULED: %1 falls on no day "
+                           "of the next two years.")
+                .arg(rule));
         return false;
     }
     arm(id, target, [this, id, title, body, rule, next](quint64 generation) {

@@ -7,22 +7,21 @@
 
 namespace reminders {
 
-QCoro::Task<> armReminder(NotificationService& notifications, const Clock& clock,
+QCoro::Task<> armReminder(NotificationService* notifications, const Clock* clock,
                           ReminderRecord reminder) {
     if (!canArmAsStored(reminder))
         co_return;
-    for (const AlarmRequest& request : switchOnRequests(reminder, clock)) {
+    for (const AlarmRequest& request : switchOnRequests(reminder, *clock)) {
         if (repeats(request)) {
-            const Clock* zoneClock = &clock;
-            NotificationService::NextMoment next = [request, zoneClock](const QDateTime& after) {
-                return nextRepeatAfter(request, after, zoneClock->localZone());
+            NotificationService::NextMoment next = [request, clock](const QDateTime& after) {
+                return nextRepeatAfter(request, after, clock->localZone());
             };
-            auto scheduled = notifications.scheduleRecurringAlarm(
-                request.body, request.id, request.rule, request.time, request.title,
-                std::move(next));
+            auto scheduled =
+                notifications->scheduleRecurringAlarm(request.body, request.id, request.rule,
+                                                      request.time, request.title, std::move(next));
             co_await scheduled;
         } else {
-            auto scheduled = notifications.scheduleRepeatingAlarm(
+            auto scheduled = notifications->scheduleRepeatingAlarm(
                 request.body, request.id, request.rule, request.time, request.title, request.year,
                 request.month, request.day);
             co_await scheduled;
@@ -30,9 +29,9 @@ QCoro::Task<> armReminder(NotificationService& notifications, const Clock& clock
     }
 }
 
-QCoro::Task<> disarmReminder(NotificationService& notifications, ReminderRecord reminder) {
+QCoro::Task<> disarmReminder(NotificationService* notifications, ReminderRecord reminder) {
     for (const qint64 id : switchOffIds(reminder)) {
-        auto cancelled = notifications.cancelReminder(id);
+        auto cancelled = notifications->cancelReminder(id);
         co_await cancelled;
     }
 }

@@ -17,10 +17,10 @@ namespace reminders {
 // ("DAILY", "WEEKLY", "WEEKDAYS", "YEARLY", the days of a "MONTHLY" reminder without the weekend
 // rule) at their next occurrence, armed again for the following one each time they fire. A
 // reminder whose stored values name no time it could fire at is left unarmed with a console line.
-QCoro::Task<> armReminder(NotificationService& notifications, const Clock& clock,
+QCoro::Task<> armReminder(NotificationService* notifications, const Clock* clock,
                           ReminderRecord reminder);
 
-// Cancels every id the reminder's current rule and lists arm.
-QCoro::Task<> disarmReminder(NotificationService& notifications, ReminderRecord reminder);
+// Cancels every id the reminder's current rule and lists arm. The services must outlive both calls.
+QCoro::Task<> disarmReminder(NotificationService* notifications, ReminderRecord reminder);
 
 } // namespace reminders

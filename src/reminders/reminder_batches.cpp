@@ -62,10 +62,17 @@ void appendBatch(QList<AlarmRequest>& requests, const ReminderRecord& record,
                  const QList<QDateTime>& moments, qint64 firstId, bool nthWeekday) {
     for (qsizetype k = 0; k < moments.size(); ++k) {
         const QDate date = moments[k].date();
-        requests.append({batchBody(record.body.value_or(QString()), static_cast<int>(k + 1),
-                                   moments.last(), nthWeekday),
-                         firstId + k, QStringLiteral("ONCE"), timeOf(record), record.title,
-                         date.year(), date.month(), date.day(), {}});
+        AlarmRequest request;
+        request.body = batchBody(record.body.value_or(QString()), static_cast<int>(k + 1),
+                                 moments.last(), nthWeekday);
+        request.id = firstId + k;
+        request.rule = QStringLiteral("ONCE");
+        request.time = timeOf(record);
+        request.title = record.title;
+        request.year = date.year();
+        request.month = date.month();
+        request.day = date.day();
+        requests.append(std::move(request));
     }
 }
 

@@ -267,9 +267,9 @@ QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
 
 QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
     if (ruleKindOf(record) == RuleKind::Once)
-        return localMoment(QDate(record.year.value_or(1900), record.month.value_or(1),
-                                 record.day.value_or(1)),
-                           QTime(record.hour.value_or(0), record.minute.value_or(0)), clock);
+        return localMoment(
+            QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
+            QTime(record.hour.value_or(0), record.minute.value_or(0)), clock);
     const QDateTime next = occurrenceAfter(record, clock.now(), clock.localZone());
     return next.isValid() ? next : farFutureMoment(clock);
 }

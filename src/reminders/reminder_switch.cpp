@@ -25,10 +25,10 @@ QCoro::Task<> ReminderSwitch::_togglePrompt(QList<ReminderRecord>* reminders, qs
     co_await update;
 
     if (isActive) {
-        auto armed = reminders::armReminder(m_notifications, m_clock, reminder);
+        auto armed = reminders::armReminder(&m_notifications, &m_clock, reminder);
         co_await armed;
     } else {
-        auto disarmed = reminders::disarmReminder(m_notifications, reminder);
+        auto disarmed = reminders::disarmReminder(&m_notifications, reminder);
         co_await disarmed;
     }
 }

@@ -9,8 +9,8 @@
 #include "sync/journal_service.h"
 
 // The platform adapters and the four process-wide services, kept once at start-up in this order
-// and handed to the screens, and the keeper of the moment the program last ran. Members are destroyed in reverse order, so nothing outlives what it
-// holds.
+// and handed to the screens, and the keeper of the moment the program last ran. Members are
+// destroyed in reverse order, so nothing outlives what it holds.
 struct AppServices {
     AssignOnce<const PlatformBundle> platform{"platform"};
     AssignOnce<NotificationService> notificationService{"notificationService"};

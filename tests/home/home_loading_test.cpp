@@ -183,8 +183,7 @@ TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
     EXPECT_EQ(home().reminders().at(2).showOnCalendar, true);
     // Armed under the ids the reminders screen uses, whatever the id text; the inactive one is not.
     const qint64 dentist = reminders::notificationIdHash("101");
-    const QList<qint64> armed =
-        sortedIds({dentist, reminders::notificationIdHash("abc")});
+    const QList<qint64> armed = sortedIds({dentist, reminders::notificationIdHash("abc")});
     EXPECT_EQ(notifications->pendingIds(), armed);
     EXPECT_EQ(notifications->pendingMoment(dentist), berlin(2025, 4, 2, 9, 0));
     EXPECT_EQ(console.linesStartingWith("🔔 NATIVE ALARM REQUESTED").size(), 2);

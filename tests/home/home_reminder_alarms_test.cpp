@@ -27,7 +27,11 @@ protected:
 
 // Each rule, stored active and due at 13:00 on the clock's day (Monday 10 March 2025).
 const QList<ReminderRow> kDueAtOne = {
-    {.id = "1741600000000001", .rule = "ONCE", .hour = "13", .year = "2025", .month = "3",
+    {.id = "1741600000000001",
+     .rule = "ONCE",
+     .hour = "13",
+     .year = "2025",
+     .month = "3",
      .day = "10"},
     {.id = "1741600000000002", .rule = "DAILY", .hour = "13"},
     {.id = "1741600000000003", .rule = "WEEKLY", .hour = "13", .weekdays = "1,4"},

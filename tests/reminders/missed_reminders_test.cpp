@@ -47,32 +47,62 @@ TEST(MissedOccurrences, fallAfterTheLastRunUpToNowWhereTheAlarmsWouldHaveRung) {
     yearly.month = 3;
     yearly.day = 11;
     const QList<Window> cases = {
-        {"daily: the moment of the last run is out, now is in", record("DAILY", 9),
-         berlinAt(2025, 3, 10, 9, 0), berlinAt(2025, 3, 12, 9, 0),
+        {"daily: the moment of the last run is out, now is in",
+         record("DAILY", 9),
+         berlinAt(2025, 3, 10, 9, 0),
+         berlinAt(2025, 3, 12, 9, 0),
          {berlinAt(2025, 3, 11, 9, 0), berlinAt(2025, 3, 12, 9, 0)}},
-        {"daily across the spring gap", record("DAILY", 2),
-         berlinAt(2025, 3, 29, 12, 0), berlinAt(2025, 3, 31, 12, 0),
+        {"daily across the spring gap",
+         record("DAILY", 2),
+         berlinAt(2025, 3, 29, 12, 0),
+         berlinAt(2025, 3, 31, 12, 0),
          {berlinAt(2025, 3, 30, 3, 0), berlinAt(2025, 3, 31, 2, 0)}},
-        {"once inside", once, berlinAt(2025, 3, 10, 12, 0), berlinAt(2025, 3, 12, 12, 0),
+        {"once inside",
+         once,
+         berlinAt(2025, 3, 10, 12, 0),
+         berlinAt(2025, 3, 12, 12, 0),
          {berlinAt(2025, 3, 11, 9, 0)}},
-        {"once before the window", once, berlinAt(2025, 3, 11, 9, 0),
-         berlinAt(2025, 3, 12, 12, 0), {}},
-        {"weekly", record("WEEKLY", 9, {1, 3}), berlinAt(2025, 3, 9, 12, 0),
-         berlinAt(2025, 3, 13, 12, 0), {berlinAt(2025, 3, 10, 9, 0), berlinAt(2025, 3, 12, 9, 0)}},
+        {"once before the window",
+         once,
+         berlinAt(2025, 3, 11, 9, 0),
+         berlinAt(2025, 3, 12, 12, 0),
+         {}},
+        {"weekly",
+         record("WEEKLY", 9, {1, 3}),
+         berlinAt(2025, 3, 9, 12, 0),
+         berlinAt(2025, 3, 13, 12, 0),
+         {berlinAt(2025, 3, 10, 9, 0), berlinAt(2025, 3, 12, 9, 0)}},
         // The batch for the 1st rings on Friday 28 February, since 1 March 2025 is a Saturday.
-        {"monthly batch moved into the month before", shifted, berlinAt(2025, 2, 27, 12, 0),
-         berlinAt(2025, 3, 2, 12, 0), {berlinAt(2025, 2, 28, 9, 0)}},
-        {"monthly 31st in a short month", record("MONTHLY", 9, {31}),
-         berlinAt(2025, 4, 25, 12, 0), berlinAt(2025, 5, 2, 12, 0), {}},
+        {"monthly batch moved into the month before",
+         shifted,
+         berlinAt(2025, 2, 27, 12, 0),
+         berlinAt(2025, 3, 2, 12, 0),
+         {berlinAt(2025, 2, 28, 9, 0)}},
+        {"monthly 31st in a short month",
+         record("MONTHLY", 9, {31}),
+         berlinAt(2025, 4, 25, 12, 0),
+         berlinAt(2025, 5, 2, 12, 0),
+         {}},
         {"monthly last day and a plain day on the same day ring once",
-         record("MONTHLY", 9, {0, 30}), berlinAt(2025, 4, 25, 12, 0),
-         berlinAt(2025, 5, 2, 12, 0), {berlinAt(2025, 4, 30, 9, 0)}},
-        {"last Friday", nth, berlinAt(2025, 3, 25, 12, 0), berlinAt(2025, 4, 2, 12, 0),
+         record("MONTHLY", 9, {0, 30}),
+         berlinAt(2025, 4, 25, 12, 0),
+         berlinAt(2025, 5, 2, 12, 0),
+         {berlinAt(2025, 4, 30, 9, 0)}},
+        {"last Friday",
+         nth,
+         berlinAt(2025, 3, 25, 12, 0),
+         berlinAt(2025, 4, 2, 12, 0),
          {berlinAt(2025, 3, 28, 9, 0)}},
-        {"yearly", yearly, berlinAt(2025, 3, 4, 12, 0), berlinAt(2025, 3, 11, 12, 0),
+        {"yearly",
+         yearly,
+         berlinAt(2025, 3, 4, 12, 0),
+         berlinAt(2025, 3, 11, 12, 0),
          {berlinAt(2025, 3, 11, 9, 0)}},
-        {"a rule of no kind", record("FORTNIGHTLY", 9), berlinAt(2025, 3, 4, 12, 0),
-         berlinAt(2025, 3, 11, 12, 0), {}},
+        {"a rule of no kind",
+         record("FORTNIGHTLY", 9),
+         berlinAt(2025, 3, 4, 12, 0),
+         berlinAt(2025, 3, 11, 12, 0),
+         {}},
     };
     for (const Window& c : cases)
         EXPECT_EQ(occurrencesBetween(c.reminder, c.from, c.to, kBerlin), c.expected) << c.name;
@@ -106,8 +136,8 @@ class MissedAtStart : public StoredRemindersTest {
 protected:
     void start() {
         keepers.push_back(std::make_unique<LastRunKeeper>(*preferences, clock));
-        runTask(reminders::raiseMissedReminders(graph.database.query(), notifications,
-                                                *keepers.back(), clock));
+        runTask(reminders::raiseMissedReminders(&graph.database.query(), &notifications,
+                                                keepers.back().get(), &clock));
     }
     QStringList shownBodies() const {
         QStringList bodies;
@@ -120,8 +150,14 @@ protected:
 
 TEST_F(MissedAtStart, occurrencesSinceTheLastRunAreRaisedOnceAndNeverAgain) {
     store({.id = "daily", .title = "Plants", .body = "Water", .rule = "DAILY"});
-    store({.id = "once", .title = "Dentist", .body = "", .rule = "ONCE", .hour = "15",
-           .year = "2025", .month = "3", .day = "11"});
+    store({.id = "once",
+           .title = "Dentist",
+           .body = "",
+           .rule = "ONCE",
+           .hour = "15",
+           .year = "2025",
+           .month = "3",
+           .day = "11"});
     store({.id = "off", .title = "Off", .rule = "DAILY", .isActive = "0"});
 
     start(); // the first run has nothing to look back to
@@ -164,9 +200,8 @@ TEST_F(MissedAtStart, theMomentIsKeptWhileTheProgramRuns) {
     LastRunKeeper keeper(*preferences, clock);
     keeper.keepWhileRunning(notifications, std::chrono::milliseconds(5));
     clock.setNow(berlinAt(2025, 3, 10, 8, 3));
-    EXPECT_TRUE(waitUntil([&] {
-        return keeper.lastRun() == std::optional<QDateTime>(berlinAt(2025, 3, 10, 8, 3));
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return keeper.lastRun() == std::optional<QDateTime>(berlinAt(2025, 3, 10, 8, 3)); }));
 }
 
 TEST_F(MissedAtStart, anUnreadableLastRunCountsAsAFirstRun) {

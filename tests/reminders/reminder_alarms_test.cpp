@@ -14,7 +14,12 @@ qint64 baseId() {
 }
 
 TEST_F(ReminderAlarms, aOnceReminderSavedForLaterIsArmedAndFiresOnce) {
-    store({.rule = "ONCE", .hour = "9", .minute = "30", .year = "2025", .month = "3", .day = "12",
+    store({.rule = "ONCE",
+           .hour = "9",
+           .minute = "30",
+           .year = "2025",
+           .month = "3",
+           .day = "12",
            .isActive = "0"});
     // Saving ends by switching the stored reminder on.
     toggle(StoredReminder().id, true);
@@ -84,8 +89,7 @@ TEST_F(ReminderAlarms, repeatingRemindersFireOnConsecutiveOccurrences) {
         {"weekly in the autumn overlap",
          {.id = "overlap", .rule = "WEEKLY", .hour = "2", .minute = "30", .weekdays = "7"},
          berlinAt(2025, 10, 13, 12, 0),
-         {berlinAt(2025, 10, 19, 2, 30),
-          QDateTime(QDate(2025, 10, 26), QTime(0, 30), Qt::UTC),
+         {berlinAt(2025, 10, 19, 2, 30), QDateTime(QDate(2025, 10, 26), QTime(0, 30), Qt::UTC),
           berlinAt(2025, 11, 2, 2, 30)}},
         {"weekdays skip the weekend",
          {.id = "weekdays", .rule = "WEEKDAYS", .hour = "8", .weekdays = "1,2,3,4,5"},
@@ -130,9 +134,10 @@ TEST_F(ReminderAlarms, repeatingRemindersFireOnConsecutiveOccurrences) {
 TEST_F(ReminderAlarms, theConsoleSaysWhatARepeatingReminderScheduled) {
     store({.rule = "WEEKLY", .weekdays = "1,3"});
     toggle(StoredReminder().id, true);
-    EXPECT_EQ(console.linesStartingWith("🔁"),
-              QStringList({"🔁 REPEATING ALARM SCHEDULED: WEEKLY, next at 2025-03-10 09:00:00.000",
-                           "🔁 REPEATING ALARM SCHEDULED: WEEKLY, next at 2025-03-12 09:00:00.000"}));
+    EXPECT_EQ(
+        console.linesStartingWith("🔁"),
+        QStringList({"🔁 REPEATING ALARM SCHEDULED: WEEKLY, next at 2025-03-10 09:00:00.000",
+                     "🔁 REPEATING ALARM SCHEDULED: WEEKLY, next at 2025-03-12 09:00:00.000"}));
     EXPECT_TRUE(console.linesStartingWith("⚠️").isEmpty());
     EXPECT_EQ(notifications.pendingIds(), QList<qint64>({baseId() + 1, baseId() + 3}));
 

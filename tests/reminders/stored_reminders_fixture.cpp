@@ -20,9 +20,8 @@ StoredRemindersTest::StoredRemindersTest()
 }
 
 void StoredRemindersTest::store(const StoredReminder& r) {
-    QList<SqlValue> values = {r.id,   r.title,    r.body,          r.rule,    r.hour, r.minute,
-                              r.year, r.month,    r.day,           r.weekdays, r.shiftToFriday,
-                              r.isActive};
+    QList<SqlValue> values = {r.id,   r.title, r.body, r.rule,     r.hour,          r.minute,
+                              r.year, r.month, r.day,  r.weekdays, r.shiftToFriday, r.isActive};
     testsupport::runTask(graph.database.query().execSql(
         "INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, RECURRENCE_RULE, HOUR, MINUTE, "
         "TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, IS_ACTIVE, "
@@ -32,10 +31,11 @@ void StoredRemindersTest::store(const StoredReminder& r) {
 }
 
 QList<ReminderRecord> StoredRemindersTest::load() {
-    const QStringList columns = {"REMINDERID",   "TITLE",      "BODY",         "HOUR",
-                                 "MINUTE",       "RECURRENCE_RULE", "TARGET_YEAR", "TARGET_MONTH",
-                                 "TARGET_DAY",   "WEEKDAYS",   "SHIFT_TO_FRIDAY", "SHOW_ON_CALENDAR",
-                                 "IS_ACTIVE",    "SYNC_FLAGS"};
+    const QStringList columns = {"REMINDERID",  "TITLE",           "BODY",
+                                 "HOUR",        "MINUTE",          "RECURRENCE_RULE",
+                                 "TARGET_YEAR", "TARGET_MONTH",    "TARGET_DAY",
+                                 "WEEKDAYS",    "SHIFT_TO_FRIDAY", "SHOW_ON_CALENDAR",
+                                 "IS_ACTIVE",   "SYNC_FLAGS"};
     const QList<TextRow> rows = testsupport::runTask(graph.database.query().arrayQuery(
         "SELECT " + columns.join(", ") + " FROM USER_REMINDERS WHERE ISDELETED = 0"));
     QList<ReminderRecord> list;
