@@ -2,9 +2,11 @@
 
 #include "app/crash_report.h"
 #include "app/database_warm_up.h"
+#include "kit/detached_task.h"
 #include "platform/clock.h"
 #include "platform/documents_folder.h"
 #include "platform/preferences_store.h"
+#include "reminders/missed_at_start.h"
 #include "ui/app_services.h"
 #include "ui/fallback_screen.h"
 #include "ui/jotvale_app.h"
@@ -25,9 +27,8 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
         services.platform.assign(std::make_unique<const PlatformBundle>(platform.adapters));
     checkLocalTimeZone(*adapters.clock);
 
-    NotificationService& notifications =
-        services.notificationService.assign(std::make_unique<NotificationService>(
-            *adapters.notifier, *adapters.tray, *adapters.clock));
+    NotificationService& notifications = services.notificationService.assign(
+        std::make_unique<NotificationService>(*adapters.notifier, *adapters.tray, *adapters.clock));
     co_await notifications.init();
 
     AppDatabase& db = services.db.assign(std::make_unique<AppDatabase>(*adapters.documents));
@@ -36,6 +37,12 @@ QCoro::Task<std::unique_ptr<QWidget>> runSteps(AppServices& services,
         std::make_unique<JournalService>(cQ, ServerAccess::over(adapters)));
 
     co_await warmUpDatabase(db, cQ);
+
+    // Shown beside the first screen, not before it: the desktop may be slow to answer.
+    LastRunKeeper& lastRun = services.lastRun.assign(
+        std::make_unique<LastRunKeeper>(*adapters.preferences, *adapters.clock));
+    startDetached(
+        reminders::raiseMissedReminders(&cQ, &notifications, &lastRun, adapters.clock.get()));
 
     const std::optional<qint64> userId = adapters.preferences->getInt(prefkeys::kCurrentUserId);
 

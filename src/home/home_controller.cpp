@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/preferences_store.h"
 #include "reminders/notification_service.h"
-#include "reminders/stored_values.h"
+#include "reminders/reminder_alarms.h"
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
@@ -53,19 +53,13 @@ ReminderRecord homeReminderFromRow(const QStringList& row) {
     return reminder;
 }
 
-// Arms an active reminder again under the id parsed from its id text (0 when it is not a number).
-// The notification service lives for the whole process, so this may outlast the screen.
-QCoro::Task<> rearmReminder(NotificationService* service, ReminderRecord reminder) {
-    if (!reminders::canArmAsStored(reminder))
-        co_return;
+// Arms an active reminder again, as the reminders screen arms it (the same ids, so a reminder
+// switched off there is silenced here too). The notification service lives for the whole
+// process, so this may outlast the screen.
+QCoro::Task<> rearmReminder(NotificationService* service, const Clock* clock,
+                            ReminderRecord reminder) {
     try {
-        bool ok = false;
-        const qint64 id = reminder.id.toLongLong(&ok);
-        auto request = service->scheduleRepeatingAlarm(
-            reminder.body.value_or(QString()), ok ? id : 0,
-            reminder.rule.value_or(QString()).toUpper(),
-            QTime(reminder.hour.value_or(0), reminder.minute.value_or(0)), reminder.title,
-            reminder.year, reminder.month, reminder.day);
+        auto request = reminders::armReminder(service, clock, std::move(reminder));
         co_await request;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));
@@ -406,7 +400,7 @@ QCoro::Task<> HomeController::_loadActivePrompts() {
             ReminderRecord reminder = homeReminderFromRow(row);
             // Armed again on every refresh; the service replaces an alarm of the same id.
             if (reminder.isActive)
-                m_tasks.start(rearmReminder(notifications, reminder));
+                m_tasks.start(rearmReminder(notifications, &m_services.clock, reminder));
             reminders.append(std::move(reminder));
         }
     } catch (const std::exception& error) {

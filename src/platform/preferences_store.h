@@ -36,4 +36,6 @@ inline const QString kTriviaIncorrect = QStringLiteral("trivia_incorrect");
 inline const QString kWindowPlacement = QStringLiteral("window_placement");
 // 1 when closing the window should leave the program running in the tray.
 inline const QString kKeepRunningInTray = QStringLiteral("keep_running_in_tray");
+// text, the UTC moment the program was last seen running, yyyy-MM-ddTHH:mm:ss.zzzZ
+inline const QString kLastRunTime = QStringLiteral("last_run_time");
 } // namespace prefkeys

@@ -15,6 +15,13 @@ QString momentText(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+void printAlarmRequested(const QString& rule, const QTime& time) {
+    console::printLine(QStringLiteral("🔔 NATIVE ALARM REQUESTED: %1 at %2:%3")
+                           .arg(rule)
+                           .arg(time.hour())
+                           .arg(time.minute()));
+}
+
 } // namespace
 
 NotificationService::NotificationService(DesktopNotifier& notifier, TrayIcon& tray,
@@ -56,10 +63,7 @@ QCoro::Task<> NotificationService::scheduleRepeatingAlarm(QString body, qint64 i
                                                           std::optional<int> year,
                                                           std::optional<int> month,
                                                           std::optional<int> day) {
-    console::printLine(QStringLiteral("🔔 NATIVE ALARM REQUESTED: %1 at %2:%3")
-                           .arg(rule)
-                           .arg(time.hour())
-                           .arg(time.minute()));
+    printAlarmRequested(rule, time);
     if (rule != QLatin1String("ONCE")) {
         console::printLine(QStringLiteral("⚠️ REPEATING ALARM NOT SCHEDULED: native repeating "
                                           "alarms need background services "
@@ -79,6 +83,42 @@ QCoro::Task<> NotificationService::scheduleRepeatingAlarm(QString body, qint64 i
     });
     console::printLine(QStringLiteral("🚀 WINDOWS ONCE-OFF ALARM SCHEDULED!"));
     co_return;
+}
+
+QCoro::Task<> NotificationService::scheduleRecurringAlarm(QString body, qint64 id, QString rule,
+                                                          QTime time, QString title,
+                                                          NextMoment next) {
+    printAlarmRequested(rule, time);
+    armRecurring(std::move(body), id, std::move(rule), std::move(title), std::move(next),
+                 m_clock.now());
+    co_return;
+}
+
+bool NotificationService::armRecurring(QString body, qint64 id, QString rule, QString title,
+                                       NextMoment next, const QDateTime& after) {
+    const QDateTime target = next(after);
+    if (!target.isValid() || !(target > after)) {
+        console::printLine(
+            QStringLiteral("⚠️ REPEATING ALARM NOT SCHEDULED: %1 falls on no day "
+                           "of the next two years.")
+                .arg(rule));
+        return false;
+    }
+    arm(id, target, [this, id, title, body, rule, next](quint64 generation) {
+        fireRecurringNotification(id, generation, title, body, rule, next);
+    });
+    console::printLine(QStringLiteral("🔁 REPEATING ALARM SCHEDULED: %1, next at %2")
+                           .arg(rule, momentText(target)));
+    return true;
+}
+
+QCoro::Task<> NotificationService::showReminderNow(QString title, QString body) {
+    DesktopNotification notification;
+    notification.title = title;
+    if (!body.isEmpty())
+        notification.body = body;
+    auto shown = m_notifier.show(std::move(notification));
+    co_await shown;
 }
 
 QCoro::Task<> NotificationService::cancelReminder(qint64 id) {
@@ -151,6 +191,7 @@ void NotificationService::onTimeout(qint64 id, quint64 generation) {
     // The copy keeps the callback alive while it runs, since firing may forget the entry.
     const auto fire = pending.fire;
     fire(generation);
+    emit notificationDue();
 }
 
 void NotificationService::forget(qint64 id, std::optional<quint64> generation) {
@@ -196,13 +237,28 @@ QCoro::Task<> NotificationService::fireTaskNotification(qint64 id, quint64 gener
 
 QCoro::Task<> NotificationService::fireReminderNotification(qint64 id, quint64 generation,
                                                             QString title, QString body) {
-    DesktopNotification notification;
-    notification.title = title;
-    if (!body.isEmpty())
-        notification.body = body;
     forget(id, generation);
+    co_await showReminder(std::move(title), std::move(body));
+}
+
+QCoro::Task<> NotificationService::fireRecurringNotification(qint64 id, quint64 generation,
+                                                             QString title, QString body,
+                                                             QString rule, NextMoment next) {
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end() || found->second.generation != generation)
+        co_return;
+    // The next occurrence follows the one due now; after a long sleep of the machine, it follows
+    // the present moment, so the occurrences slept through are not shown in a burst.
+    const QDateTime due = found->second.target;
+    forget(id, generation);
+    armRecurring(body, id, rule, title, next, std::max(due, m_clock.now()));
+    co_await showReminder(std::move(title), std::move(body));
+}
+
+// Nobody awaits a fired timer, so a failure ends here as a console line.
+QCoro::Task<> NotificationService::showReminder(QString title, QString body) {
     try {
-        auto shown = m_notifier.show(std::move(notification));
+        auto shown = showReminderNow(std::move(title), std::move(body));
         co_await shown;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("The notification could not be shown: ") +

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTime>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -42,6 +43,17 @@ public:
                                          QString title, std::optional<int> year = std::nullopt,
                                          std::optional<int> month = std::nullopt,
                                          std::optional<int> day = std::nullopt);
+    // The first moment after the given one at which a repeating alarm falls; invalid for none.
+    using NextMoment = std::function<QDateTime(const QDateTime& after)>;
+    // A reminder notification that comes back by itself: due at next(now), and once shown, at
+    // next(the moment it was due), under the same id until it is cancelled or scheduled again.
+    // `rule` names it on the console. Refused with a console line when `next` finds no moment.
+    // Its click delivers nothing.
+    QCoro::Task<> scheduleRecurringAlarm(QString body, qint64 id, QString rule, QTime time,
+                                         QString title, NextMoment next);
+    // Shows a reminder notification at once, without a timer; the body is left out when empty.
+    // Errors of the desktop reach the caller.
+    QCoro::Task<> showReminderNow(QString title, QString body);
     QCoro::Task<> cancelReminder(qint64 id);
     // Closes every notification shown, forgets every pending one and restores the normal icon.
     QCoro::Task<> cancelAllReminders();
@@ -62,6 +74,8 @@ public:
 signals:
     // A task notification was clicked; carries its entry id.
     void onNotificationTap(const QString& entryId);
+    // A pending notification came due, so the program was running at this moment.
+    void notificationDue();
 
 private:
     struct Pending {
@@ -80,6 +94,12 @@ private:
                                        QString payload);
     QCoro::Task<> fireReminderNotification(qint64 id, quint64 generation, QString title,
                                            QString body);
+    // Arms the repeating alarm at its first moment after `after`; false when there is none.
+    bool armRecurring(QString body, qint64 id, QString rule, QString title, NextMoment next,
+                      const QDateTime& after);
+    QCoro::Task<> fireRecurringNotification(qint64 id, quint64 generation, QString title,
+                                            QString body, QString rule, NextMoment next);
+    QCoro::Task<> showReminder(QString title, QString body);
 
     DesktopNotifier& m_notifier;
     TrayIcon& m_tray;

@@ -26,17 +26,6 @@ QDate nthWeekdayOfMonth(const QDate& first, int n, int weekday) {
     return date;
 }
 
-QDate monthDay(const QDate& first, int day) {
-    if (day == 0)
-        return QDate(first.year(), first.month(), first.daysInMonth());
-    QDate date(first.year(), first.month(), std::min(day, first.daysInMonth()));
-    if (date.dayOfWeek() == Qt::Saturday)
-        return date.addDays(-1);
-    if (date.dayOfWeek() == Qt::Sunday)
-        return date.addDays(-2);
-    return date;
-}
-
 // Day steps are calendar days, so a daylight-saving change never moves an occurrence's date or
 // its time of day.
 QList<QDateTime> batch(const QTime& time, const Clock& clock,
@@ -73,10 +62,17 @@ void appendBatch(QList<AlarmRequest>& requests, const ReminderRecord& record,
                  const QList<QDateTime>& moments, qint64 firstId, bool nthWeekday) {
     for (qsizetype k = 0; k < moments.size(); ++k) {
         const QDate date = moments[k].date();
-        requests.append({batchBody(record.body.value_or(QString()), static_cast<int>(k + 1),
-                                   moments.last(), nthWeekday),
-                         firstId + k, QStringLiteral("ONCE"), timeOf(record), record.title,
-                         date.year(), date.month(), date.day()});
+        AlarmRequest request;
+        request.body = batchBody(record.body.value_or(QString()), static_cast<int>(k + 1),
+                                 moments.last(), nthWeekday);
+        request.id = firstId + k;
+        request.rule = QStringLiteral("ONCE");
+        request.time = timeOf(record);
+        request.title = record.title;
+        request.year = date.year();
+        request.month = date.month();
+        request.day = date.day();
+        requests.append(std::move(request));
     }
 }
 
@@ -94,7 +90,18 @@ QList<QDateTime> nthWeekdayBatch(int n, int weekday, const QTime& time, const Cl
 }
 
 QList<QDateTime> monthDayBatch(int day, const QTime& time, const Clock& clock) {
-    return batch(time, clock, [day](const QDate& first) { return monthDay(first, day); });
+    return batch(time, clock, [day](const QDate& first) { return batchDayOfMonth(first, day); });
+}
+
+QDate batchDayOfMonth(const QDate& first, int day) {
+    if (day == 0)
+        return QDate(first.year(), first.month(), first.daysInMonth());
+    QDate date(first.year(), first.month(), std::min(day, first.daysInMonth()));
+    if (date.dayOfWeek() == Qt::Saturday)
+        return date.addDays(-1);
+    if (date.dayOfWeek() == Qt::Sunday)
+        return date.addDays(-2);
+    return date;
 }
 
 QString batchBody(const QString& body, int occurrence, const QDateTime& last, bool nthWeekday) {
@@ -122,7 +129,7 @@ QList<AlarmRequest> switchOnRequests(const ReminderRecord& record, const Clock& 
     case RuleKind::Weekly:
     case RuleKind::Weekdays:
         for (int weekday : listedWeekdays(record))
-            requests.append({body, base + weekday, kind, time, record.title, {}, {}, {}});
+            requests.append({body, base + weekday, kind, time, record.title, {}, {}, {}, weekday});
         break;
     case RuleKind::MonthlyNth: {
         const int weekday =
@@ -135,7 +142,8 @@ QList<AlarmRequest> switchOnRequests(const ReminderRecord& record, const Clock& 
         const bool shift = record.shiftToFriday.value_or(false);
         for (int day : monthlyEntries(record)) {
             if (day != 0 && !shift)
-                requests.append({body, base + day + 3000, kind, time, record.title, {}, {}, day});
+                requests.append(
+                    {body, base + day + 3000, kind, time, record.title, {}, {}, day, {}});
             else
                 appendBatch(requests, record, monthDayBatch(day, time, clock),
                             base + day * 100 + 1000, false);
@@ -144,10 +152,37 @@ QList<AlarmRequest> switchOnRequests(const ReminderRecord& record, const Clock& 
     }
     default:
         requests.append(
-            {body, base, kind, time, record.title, record.year, record.month, record.day});
+            {body, base, kind, time, record.title, record.year, record.month, record.day, {}});
         break;
     }
     return requests;
+}
+
+bool repeats(const AlarmRequest& request) {
+    switch (ruleKindOf(QStringView(request.rule))) {
+    case RuleKind::Daily:
+    case RuleKind::Weekly:
+    case RuleKind::Weekdays:
+    case RuleKind::Yearly:
+    case RuleKind::Monthly:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QDateTime nextRepeatAfter(const AlarmRequest& request, const QDateTime& after,
+                          const QTimeZone& zone) {
+    // The request's share of the reminder's rule, as a rule of its own.
+    ReminderRecord share;
+    share.rule = request.rule;
+    share.hour = request.time.hour();
+    share.minute = request.time.minute();
+    share.month = request.month;
+    share.day = request.day;
+    share.weekdays = request.weekday ? QList<int>{*request.weekday} : QList<int>{};
+    share.shiftToFriday = false;
+    return occurrenceAfter(share, after, zone);
 }
 
 QList<qint64> switchOffIds(const ReminderRecord& record) {

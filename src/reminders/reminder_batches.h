@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTime>
+#include <QTimeZone>
 #include <optional>
 
 class Clock;
@@ -25,9 +26,19 @@ struct AlarmRequest {
     std::optional<int> year;
     std::optional<int> month;
     std::optional<int> day;
+    // The weekday of one alarm of a weekly reminder.
+    std::optional<int> weekday;
 
     bool operator==(const AlarmRequest&) const = default;
 };
+
+// Whether the request is for an alarm that comes back by its own rule ("DAILY", "WEEKLY",
+// "WEEKDAYS", "YEARLY", one day of a "MONTHLY" reminder) rather than once.
+bool repeats(const AlarmRequest& request);
+// The first moment after `after` at which a repeating request falls on the wall clock of `zone`;
+// invalid when it falls on no day of the next two years.
+QDateTime nextRepeatAfter(const AlarmRequest& request, const QDateTime& after,
+                          const QTimeZone& zone);
 
 // The base of a reminder's notification ids: the hash of its id text.
 qint64 baseNotificationId(const ReminderRecord& record);
@@ -39,6 +50,11 @@ QList<QDateTime> nthWeekdayBatch(int n, int weekday, const QTime& time, const Cl
 // are clamped to the month and moved off a weekend to the Friday before, also into the previous
 // month; the last day is never moved.
 QList<QDateTime> monthDayBatch(int day, const QTime& time, const Clock& clock);
+
+// The day of the month whose 1st is `firstOfMonth` on which a batch for day `day` falls: 0 is the
+// last day; other days are clamped to the month and a weekend day moves back to the Friday
+// before, which may lie in the previous month.
+QDate batchDayOfMonth(const QDate& firstOfMonth, int day);
 
 // The body of batch occurrence `occurrence` (1 to 12) whose twelfth occurrence is `last`.
 QString batchBody(const QString& body, int occurrence, const QDateTime& last, bool nthWeekday);

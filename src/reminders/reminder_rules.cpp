@@ -240,26 +240,38 @@ QDateTime farFutureMoment(const Clock& clock) {
     return localMoment(QDate(2100, 1, 1), QTime(0, 0), clock);
 }
 
-QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
+QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
+                          const QTimeZone& zone) {
     const QTime time(record.hour.value_or(0), record.minute.value_or(0));
     const RuleKind kind = ruleKindOf(record);
-    if (kind == RuleKind::Once)
-        return localMoment(
-            QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
-            time, clock);
-    if (neverMatches(kind, record))
-        return farFutureMoment(clock);
-    const QDateTime now = clock.now();
-    const QTimeZone zone = clock.localZone();
-    CalendarDay day(now.date());
+    if (kind == RuleKind::Once) {
+        if (!record.year || !record.month || !record.day)
+            return {};
+        const QDateTime moment =
+            localMoment(QDate(*record.year, *record.month, *record.day), time, zone);
+        return moment.isValid() && moment > after ? moment : QDateTime();
+    }
+    if (neverMatches(kind, record) || !after.isValid())
+        return {};
+    const QDateTime local = zone.isValid() ? after.toTimeZone(zone) : after.toLocalTime();
+    CalendarDay day(local.date());
     for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
         if (!matchesKind(kind, record, day))
             continue;
         const QDateTime moment = localMoment(day.date(), time, zone);
-        if (moment > now)
+        if (moment > after)
             return moment;
     }
-    return farFutureMoment(clock);
+    return {};
+}
+
+QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
+    if (ruleKindOf(record) == RuleKind::Once)
+        return localMoment(
+            QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
+            QTime(record.hour.value_or(0), record.minute.value_or(0)), clock);
+    const QDateTime next = occurrenceAfter(record, clock.now(), clock.localZone());
+    return next.isValid() ? next : farFutureMoment(clock);
 }
 
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale) {

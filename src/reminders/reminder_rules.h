@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 
 class Clock;
 
@@ -27,6 +28,12 @@ bool _matchesDate(const ReminderRecord& record, const QDate& date);
 // The next moment after now at which the reminder fires; a once-off reminder gives its own moment
 // even when past; 2100-01-01 00:00 when nothing falls within the next 730 days.
 QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock);
+
+// The first moment strictly after `after` at which the rule falls, read on the wall clock of
+// `zone`; the days searched are those of the 730 from `after`'s date on. Invalid when none of them
+// qualifies (and for a once-off reminder whose moment is not after `after`).
+QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
+                          const QTimeZone& zone);
 
 // One line that says the rule and the time of day, for example "Every Sun, Mon at 9:00 AM".
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale = QLocale());

@@ -1,9 +1,7 @@
 #include "reminders/reminder_switch.h"
 
 #include "platform/clock.h"
-#include "reminders/notification_service.h"
-#include "reminders/reminder_batches.h"
-#include "reminders/stored_values.h"
+#include "reminders/reminder_alarms.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 
@@ -27,19 +25,10 @@ QCoro::Task<> ReminderSwitch::_togglePrompt(QList<ReminderRecord>* reminders, qs
     co_await update;
 
     if (isActive) {
-        if (!reminders::canArmAsStored(reminder))
-            co_return;
-        for (const reminders::AlarmRequest& request :
-             reminders::switchOnRequests(reminder, m_clock)) {
-            auto scheduled = m_notifications.scheduleRepeatingAlarm(
-                request.body, request.id, request.rule, request.time, request.title, request.year,
-                request.month, request.day);
-            co_await scheduled;
-        }
+        auto armed = reminders::armReminder(&m_notifications, &m_clock, reminder);
+        co_await armed;
     } else {
-        for (const qint64 id : reminders::switchOffIds(reminder)) {
-            auto cancelled = m_notifications.cancelReminder(id);
-            co_await cancelled;
-        }
+        auto disarmed = reminders::disarmReminder(&m_notifications, reminder);
+        co_await disarmed;
     }
 }

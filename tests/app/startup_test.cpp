@@ -60,7 +60,8 @@ protected:
         adapters.appInfo = std::make_shared<FixedAppInfo>();
         adapters.clipboard = std::make_shared<MemoryClipboard>();
         adapters.urlLauncher = std::make_shared<RecordingUrlLauncher>();
-        adapters.notifier = notifier;
+        adapters.notifier = recordingNotifier ? std::shared_ptr<DesktopNotifier>(recordingNotifier)
+                                              : std::shared_ptr<DesktopNotifier>(notifier);
         adapters.tray = tray;
         adapters.documents = documents;
         adapters.serverBaseUrl = server.baseUrl();
@@ -80,6 +81,7 @@ protected:
         std::make_shared<SettableClock>(QDateTime::currentDateTime(), "Europe/Berlin");
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     std::shared_ptr<FakeTray> tray = std::make_shared<FakeTray>();
+    std::shared_ptr<RecordingNotifier> recordingNotifier; // used instead of `notifier` when set
     AppServices services;
     ConsoleCapture console;
 };
@@ -138,6 +140,28 @@ TEST_F(StartupTest, aStoredUserReachesHomeWhoseOpeningSyncsWithTheServerAndCount
     EXPECT_EQ(payload.at("UserID"), 42);
     // Let the opening finish before the window goes.
     testsupport::processEventsFor(std::chrono::milliseconds(500));
+}
+
+TEST_F(StartupTest, aReminderDueWhileTheProgramWasNotRunningIsShownAtStartMarkedAsMissed) {
+    clock->setNow(QDateTime(QDate(2025, 3, 12), QTime(10, 0), QTimeZone("Europe/Berlin")));
+    SettingsPreferencesStore().setString("last_run_time", "2025-03-11T09:00:00.000Z");
+    {
+        AppDatabase db(*documents);
+        CQuery cQ(db);
+        runTask(cQ.execSql("INSERT INTO USER_REMINDERS (REMINDERID, TITLE, BODY, HOUR, MINUTE, "
+                           "RECURRENCE_RULE, IS_ACTIVE, ISDELETED) VALUES ('1', 'Plants', "
+                           "'Water', '9', '30', 'DAILY', '1', 0)"));
+    }
+    recordingNotifier = std::make_shared<RecordingNotifier>();
+    const auto window = start();
+    EXPECT_EQ(firstScreenName(window.get()), "LoginScreen");
+
+    ASSERT_TRUE(waitUntil([this] { return !recordingNotifier->shown.isEmpty(); }));
+    testsupport::processEventsFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(recordingNotifier->shown.size(), 1);
+    EXPECT_EQ(recordingNotifier->shown.first().title, "Plants");
+    EXPECT_EQ(recordingNotifier->shown.first().body, "Water\n\n(missed at 2025-03-12 09:30)");
+    EXPECT_EQ(SettingsPreferencesStore().getString("last_run_time"), "2025-03-12T09:00:00.000Z");
 }
 
 TEST_F(StartupTest, olderDatabaseGainsTheStartupColumnsWithDefaultsOnOldRows) {

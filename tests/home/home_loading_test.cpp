@@ -1,4 +1,5 @@
 #include "home_fixture.h"
+#include "reminders/notification_ids.h"
 
 #include <QDir>
 
@@ -7,6 +8,11 @@ namespace {
 const QString kCluttered = QStringLiteral("100000000000000");
 
 class HomeLoading : public HomeTest {};
+
+QList<qint64> sortedIds(QList<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 TEST_F(HomeLoading, everyDayListsVisibleUnclutteredEntriesPinnedThenNewestThenLargerId) {
     insert({{.id = "old-pinned", .date = "2025-01-01 08:00:00", .pinned = 1},
@@ -175,15 +181,17 @@ TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
     EXPECT_FALSE(home().reminders().at(1).isActive);
     EXPECT_EQ(home().reminders().at(2).hour, 0);
     EXPECT_EQ(home().reminders().at(2).showOnCalendar, true);
-    // Armed under the id parsed as a number, 0 when it is not one; the inactive one is not.
-    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({0, 101}));
-    EXPECT_EQ(notifications->pendingMoment(101), berlin(2025, 4, 2, 9, 0));
+    // Armed under the ids the reminders screen uses, whatever the id text; the inactive one is not.
+    const qint64 dentist = reminders::notificationIdHash("101");
+    const QList<qint64> armed = sortedIds({dentist, reminders::notificationIdHash("abc")});
+    EXPECT_EQ(notifications->pendingIds(), armed);
+    EXPECT_EQ(notifications->pendingMoment(dentist), berlin(2025, 4, 2, 9, 0));
     EXPECT_EQ(console.linesStartingWith("🔔 NATIVE ALARM REQUESTED").size(), 2);
 
     // A second refresh leaves one alarm per reminder.
     run(home()._loadActivePrompts());
     settle();
-    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({0, 101}));
+    EXPECT_EQ(notifications->pendingIds(), armed);
 }
 
 TEST_F(HomeLoading, remindersWithOutOfRangeStoredValuesAreNamedAndNotArmed) {
@@ -213,7 +221,7 @@ TEST_F(HomeLoading, remindersWithOutOfRangeStoredValuesAreNamedAndNotArmed) {
     run(home()._loadActivePrompts());
     settle();
 
-    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({203}));
+    EXPECT_EQ(notifications->pendingIds(), QList<qint64>({reminders::notificationIdHash("203")}));
     EXPECT_EQ(
         console.linesStartingWith("⚠️ REMINDER NOT SCHEDULED"),
         QStringList({"⚠️ REMINDER NOT SCHEDULED: \"Late\" (201) stores HOUR \"25\", which "

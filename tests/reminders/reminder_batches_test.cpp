@@ -118,9 +118,11 @@ TEST(SwitchOn, monthlyWithoutTheWeekendRuleBatchesOnlyTheLastDay) {
     EXPECT_EQ(requests.first().month, 11);
     EXPECT_EQ(requests.first().body, "(Batch expires Oct 2026)");
     EXPECT_EQ(requests[11].body, "⚠️ FINAL REMINDER! Batch expired.");
-    // Day 15 is asked for under its own rule, which the notification service refuses.
+    // Day 15 is asked for under its own rule, armed for its next occurrence each time.
     EXPECT_EQ(requests.last(), (AlarmRequest{"", base + 15 + 3000, "MONTHLY", QTime(9, 0), "Rent",
-                                             std::nullopt, std::nullopt, 15}));
+                                             std::nullopt, std::nullopt, 15, std::nullopt}));
+    EXPECT_TRUE(repeats(requests.last()));
+    EXPECT_FALSE(repeats(requests.first()));
 }
 
 TEST(SwitchOn, eachKindUsesItsOwnIds) {

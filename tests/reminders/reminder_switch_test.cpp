@@ -63,16 +63,19 @@ TEST_F(ReminderSwitchTest, switchingOnStoresTheStateThenSchedulesTheBatch) {
     QList<qint64> batch;
     for (int k = 0; k < 12; ++k)
         batch.append(base + 1000 + k);
-    EXPECT_EQ(notifications.pendingIds(), batch);
+    // The last day as a batch; the 15th armed for its next occurrence.
+    EXPECT_EQ(notifications.pendingIds(), batch + QList<qint64>({base + 15 + 3000}));
     EXPECT_EQ(notifications.pendingMoment(base + 1000)->date(), QDate(2025, 11, 30));
     EXPECT_TRUE(console.contains("🔔 NATIVE ALARM REQUESTED: MONTHLY at 9:0"));
 }
 
-TEST_F(ReminderSwitchTest, monthlyWithoutTheWeekendRuleAndNoLastDaySchedulesNothing) {
+TEST_F(ReminderSwitchTest, aMonthlyDayWithoutTheWeekendRuleIsArmedForItsNextOccurrence) {
     add("MONTHLY", {15}, false);
     runTask(reminderSwitch._togglePrompt(&list, 0, true));
-    EXPECT_TRUE(notifications.pendingIds().isEmpty());
-    EXPECT_TRUE(console.lines().last().startsWith("⚠️"));
+    const qint64 base = reminders::baseNotificationId(list[0]);
+    EXPECT_EQ(notifications.pendingIds(), QList<qint64>({base + 15 + 3000}));
+    EXPECT_EQ(notifications.pendingMoment(base + 15 + 3000)->date(), QDate(2025, 11, 15));
+    EXPECT_TRUE(console.lines().last().startsWith("🔁"));
 }
 
 TEST_F(ReminderSwitchTest, switchingOffCancelsEveryIdTheRuleUses) {
@@ -95,12 +98,16 @@ TEST_F(ReminderSwitchTest, switchingOnTwiceLeavesOneBatch) {
     EXPECT_EQ(notifications.pendingIds().size(), 12);
 }
 
-TEST_F(ReminderSwitchTest, aWeeklyReminderIsStoredButRaisesNothing) {
+TEST_F(ReminderSwitchTest, aWeeklyReminderArmsOneAlarmPerWeekdayAndOffCancelsThemAndTheBase) {
     add("WEEKLY", {1, 3}, false);
     runTask(reminderSwitch._togglePrompt(&list, 0, true));
-    EXPECT_TRUE(notifications.pendingIds().isEmpty());
-    EXPECT_EQ(console.linesStartingWith("⚠️").size(), 2);
+    const qint64 base = reminders::baseNotificationId(list[0]);
+    EXPECT_EQ(notifications.pendingIds(), QList<qint64>({base + 1, base + 3}));
+    EXPECT_EQ(notifications.pendingMoment(base + 1)->date(), QDate(2025, 11, 3));
+    EXPECT_EQ(notifications.pendingMoment(base + 3)->date(), QDate(2025, 11, 5));
+    EXPECT_TRUE(console.linesStartingWith("⚠️").isEmpty());
     runTask(reminderSwitch._togglePrompt(&list, 0, false));
+    EXPECT_TRUE(notifications.pendingIds().isEmpty());
     EXPECT_EQ(console.linesStartingWith("🗑️").size(), 3);
 }
 
