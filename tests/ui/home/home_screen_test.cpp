@@ -12,6 +12,7 @@
 #include "ui/home/home_empty_state.h"
 #include "ui/home/home_title_bar.h"
 #include "ui/placeholder_screen.h"
+#include "ui/reminders/prompt_dialog.h"
 #include "ui/reminders/prompt_settings_screen.h"
 #include "ui/reminders/prompt_title_bar.h"
 #include "ui/trivia/daily_trivia_screen.h"
@@ -505,6 +506,39 @@ TEST_F(HomeScreenTest, remindersButtonOpensTheRemindersScreenOnTheSelectedDayAnd
     ASSERT_TRUE(waitUntil([this] { return navigator->top() == screen; }));
     settle();
     EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::Tasks);
+}
+
+// The reminders screen reached from the home screen opens the real editor dialog; what it saves
+// is stored and listed.
+TEST_F(HomeScreenTest, theRemindersScreenOpensTheEditorDialogAndListsTheSavedReminder) {
+    openScreen();
+    QTest::mouseClick(&screen->bottomBar().remindersButton(), Qt::LeftButton);
+    PromptSettingsScreen* reminders = remindersOnTop(navigator);
+    ASSERT_NE(reminders, nullptr);
+    ASSERT_TRUE(reminders->cards().isEmpty());
+
+    QTest::mouseClick(&reminders->addButton(), Qt::LeftButton);
+    PromptDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = reminders->findChild<PromptDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    const auto named = [dialog]<typename T>(const QString& name) -> T* {
+        for (T* widget : dialog->findChildren<T*>())
+            if (widget->accessibleName() == name && widget->isVisibleTo(dialog))
+                return widget;
+        return nullptr;
+    };
+    auto* title = named.operator()<QLineEdit>(QStringLiteral("Reminder Title"));
+    auto* save = named.operator()<QAbstractButton>(QStringLiteral("Save"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(save, nullptr);
+    QTest::keyClicks(title, QStringLiteral("Water plants"));
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] { return reminders->cards().size() == 1; }));
+    EXPECT_EQ(reminders->controller().reminders().first().title, QStringLiteral("Water plants"));
+    EXPECT_TRUE(reminders->controller().reminders().first().isActive);
 }
 
 TEST_F(HomeScreenTest, aTappedNotificationNamingNoEntryOpensTheIsolatedReminderView) {
