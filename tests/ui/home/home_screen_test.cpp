@@ -363,6 +363,8 @@ TEST_F(HomeScreenTest, dailyTriviaOpensTheTriviaScreenAndItsBackArrowReturns) {
                 return true;
         return false;
     }));
+    // The server's answer is read before leaving, so no request outlives the test.
+    ASSERT_TRUE(waitUntil([shown] { return !shown->controller().isChampionLoading(); }));
     QToolButton* back = nullptr;
     for (QToolButton* button : shown->findChildren<QToolButton*>())
         if (button->accessibleName() == "Back")
