@@ -195,8 +195,10 @@ QList<QPushButton*> DailyTriviaScreen::optionButtons() const {
 }
 
 QCoro::Task<bool> DailyTriviaScreen::showNotice(TriviaNotice notice) {
+    // The notice's one button is also the default, so Enter dismisses it.
     ChoiceQuestion question{notice.title, notice.text,
-                            {ChoiceButton{notice.buttonLabel, 1, ChoiceButton::Role::Primary}}};
+                            {ChoiceButton{notice.buttonLabel, 1, ChoiceButton::Role::Primary}},
+                            1};
     const std::optional<int> answer = co_await askWithChoiceDialog(this, std::move(question));
     co_return answer == 1;
 }
