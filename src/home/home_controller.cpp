@@ -22,22 +22,8 @@
 
 namespace {
 
-// The columns of a reminder row, in the order the home screen selects them.
-const QStringList kReminderColumns = {
-    QStringLiteral("REMINDERID"),
-    QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),
-    QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),
-    QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),
-    QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),
-    QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"),
-    QStringLiteral("SHOW_ON_CALENDAR"),
-    QStringLiteral("IS_ACTIVE"),
-};
+// The columns of a reminder row, in the order the home screen selects them (no flag string).
+const QStringList kReminderColumns = reminderRecordColumns(false);
 
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
@@ -45,10 +31,7 @@ QString errorText(const std::exception& error) {
 
 // The reminder as the home screen holds it: the row's values, without the flag string.
 ReminderRecord homeReminderFromRow(const QStringList& row) {
-    QHash<QString, QString> byColumn;
-    for (qsizetype i = 0; i < kReminderColumns.size(); ++i)
-        byColumn.insert(kReminderColumns[i], row.value(i));
-    ReminderRecord reminder = reminderFromRow(byColumn);
+    ReminderRecord reminder = reminderFromColumns(kReminderColumns, row);
     reminder.syncFlags.reset();
     return reminder;
 }

@@ -13,26 +13,10 @@ namespace reminders {
 
 namespace {
 
-const QStringList kColumns = {
-    QStringLiteral("REMINDERID"),
-    QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),
-    QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),
-    QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),
-    QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),
-    QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"),
-    QStringLiteral("IS_ACTIVE"),
-};
+const QStringList kColumns = reminderRecordColumns();
 
 ReminderRecord fromRow(const TextRow& row) {
-    QHash<QString, QString> byColumn;
-    for (qsizetype i = 0; i < kColumns.size(); ++i)
-        byColumn.insert(kColumns[i], row.value(i));
-    return reminderFromRow(byColumn);
+    return reminderFromColumns(kColumns, row);
 }
 
 } // namespace

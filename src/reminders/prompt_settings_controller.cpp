@@ -19,22 +19,7 @@
 namespace {
 
 // The columns of a reminder row, in the order the screen selects them.
-const QStringList kReminderColumns = {
-    QStringLiteral("REMINDERID"),
-    QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),
-    QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),
-    QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),
-    QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),
-    QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"),
-    QStringLiteral("SHOW_ON_CALENDAR"),
-    QStringLiteral("IS_ACTIVE"),
-    QStringLiteral("SYNC_FLAGS"),
-};
+const QStringList kReminderColumns = reminderRecordColumns();
 
 QString remindersQuery(bool showCluttered) {
     QString sql = QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
@@ -46,10 +31,7 @@ QString remindersQuery(bool showCluttered) {
 }
 
 ReminderRecord recordFromRow(const TextRow& row) {
-    QHash<QString, QString> byColumn;
-    for (qsizetype i = 0; i < kReminderColumns.size(); ++i)
-        byColumn.insert(kReminderColumns[i], row.value(i));
-    return reminderFromRow(byColumn);
+    return reminderFromColumns(kReminderColumns, row);
 }
 
 QString errorText(const std::exception& error) {

@@ -46,3 +46,25 @@ ReminderRecord reminderFromRow(const QHash<QString, QString>& row) {
                                                                   : encodings::kDefaultSyncFlags;
     return record;
 }
+
+QStringList reminderRecordColumns(bool withSyncFlags) {
+    QStringList columns = {
+        QStringLiteral("REMINDERID"),     QStringLiteral("TITLE"),
+        QStringLiteral("BODY"),           QStringLiteral("HOUR"),
+        QStringLiteral("MINUTE"),         QStringLiteral("RECURRENCE_RULE"),
+        QStringLiteral("TARGET_YEAR"),    QStringLiteral("TARGET_MONTH"),
+        QStringLiteral("TARGET_DAY"),     QStringLiteral("WEEKDAYS"),
+        QStringLiteral("SHIFT_TO_FRIDAY"), QStringLiteral("SHOW_ON_CALENDAR"),
+        QStringLiteral("IS_ACTIVE"),
+    };
+    if (withSyncFlags)
+        columns.append(QStringLiteral("SYNC_FLAGS"));
+    return columns;
+}
+
+ReminderRecord reminderFromColumns(const QStringList& columns, const QStringList& row) {
+    QHash<QString, QString> byColumn;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        byColumn.insert(columns[i], row.value(i));
+    return reminderFromRow(byColumn);
+}

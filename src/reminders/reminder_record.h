@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One reminder as screens hold it in memory. Optional members are the values a record may lack:
@@ -31,6 +32,13 @@ struct ReminderRecord {
 // Builds the record from one USER_REMINDERS row read as text, keyed by upper-case column name
 // (SQL NULL as the empty text). A missing SYNC_FLAGS column gives the default flags.
 ReminderRecord reminderFromRow(const QHash<QString, QString>& row);
+
+// The columns a reminder record is selected with, in this order; the home screen leaves out the
+// last one, "SYNC_FLAGS".
+QStringList reminderRecordColumns(bool withSyncFlags = true);
+
+// The record of a row whose values stand in the order of `columns`.
+ReminderRecord reminderFromColumns(const QStringList& columns, const QStringList& row);
 
 // "1,2,,x" -> [1, 2, 1, 1]: every piece that is not a number counts as 1; "" -> [].
 QList<int> parseWeekdayList(const QString& stored);
