@@ -13,6 +13,7 @@
 #include "ui/organisers/url_drawer.h"
 #include "ui/organisers/virtual_notebooks_menu.h"
 #include "ui/theme.h"
+#include "ui/themed_screenshots.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,25 +43,7 @@ TEST_F(HomeScreenTest, organiserScreenshotsInLightAndDarkTheme) {
     window.resize(560, 860);
 
     const auto take = [&](const QString& name) {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            theme::apply(mode);
-            window.setPalette(theme::paletteFor(mode));
-            QTest::qWait(300);
-            QPixmap shot = window.grab();
-            if (QDialog* dialog = openDialog()) {
-                // The dialog is a window of its own; it is drawn where it would float.
-                dialog->setPalette(theme::paletteFor(mode));
-                QTest::qWait(100);
-                const QPixmap box = dialog->grab();
-                QPainter painter(&shot);
-                painter.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-                painter.drawPixmap((shot.width() - box.width()) / 2,
-                                   (shot.height() - box.height()) / 2, box);
-            }
-            const QString file =
-                name + (mode == ThemeMode::Light ? QStringLiteral("-light.png") : "-dark.png");
-            EXPECT_TRUE(shot.save(QDir(folder).filePath(file)));
-        }
+        saveInBothThemes(window, folder, name, openDialog);
     };
     HomeOrganisers& organisers = openScreen().organisers();
 

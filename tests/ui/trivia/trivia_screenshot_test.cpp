@@ -1,6 +1,7 @@
 #include "ui/trivia/trivia_screen_fixture.h"
 
 #include "ui/theme.h"
+#include "ui/themed_screenshots.h"
 
 #include <QDir>
 #include <QPainter>
@@ -24,25 +25,7 @@ TEST_F(TriviaScreenTest, screenshotsInLightAndDarkTheme) {
     window.resize(560, 860);
 
     const auto take = [&](const QString& name) {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            theme::apply(mode);
-            window.setPalette(theme::paletteFor(mode));
-            QTest::qWait(300);
-            QPixmap shot = window.grab();
-            if (QWidget* dialog = openDialog()) {
-                // The dialog is a window of its own; it is drawn where it would float.
-                dialog->setPalette(theme::paletteFor(mode));
-                QTest::qWait(100);
-                const QPixmap box = dialog->grab();
-                QPainter painter(&shot);
-                painter.fillRect(shot.rect(), QColor(0, 0, 0, 90));
-                painter.drawPixmap((shot.width() - box.width()) / 2,
-                                   (shot.height() - box.height()) / 2, box);
-            }
-            const QString file =
-                name + (mode == ThemeMode::Light ? QStringLiteral("-light.png") : "-dark.png");
-            EXPECT_TRUE(shot.save(QDir(folder).filePath(file)));
-        }
+        saveInBothThemes(window, folder, name, [this] { return openDialog(); });
     };
 
     openScreen(success({{"champName", "Ann"}, {"score", 28}, {"time", 143}}),
