@@ -1,5 +1,7 @@
 #include "ui/calendar/calendar_view.h"
 
+#include "ui/calendar/calendar_accessible.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +28,7 @@ CalendarView::CalendarView(QDate firstDay, QDate lastDay, QWidget* parent)
     , m_previous(new QToolButton(this))
     , m_next(new QToolButton(this))
     , m_title(new QLabel(this)) {
+    installCalendarAccessible();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Calendar"));
     m_previous->setArrowType(Qt::LeftArrow);
@@ -146,6 +149,19 @@ QDate CalendarView::dayAt(const QPointF& point) const {
     return gridStart().addDays(row * kColumns + column);
 }
 
+QStringList CalendarView::marksOf(const QDate& day) const {
+    const CalendarCell cell = cellFor(day);
+    // Days outside the range show nothing but their number.
+    if (!cell.isEnabled)
+        return {};
+    QStringList marks = m_dayMarks ? m_dayMarks(day) : QStringList();
+    if (cell.isSelected)
+        marks << QStringLiteral("selected");
+    if (cell.isToday)
+        marks << QStringLiteral("today");
+    return marks;
+}
+
 CalendarCell CalendarView::cellFor(const QDate& day) const {
     CalendarCell cell;
     cell.day = day;
@@ -264,6 +280,7 @@ void CalendarView::focusInEvent(QFocusEvent* event) {
     if (!m_keyboardDay.isValid() || cellRect(m_keyboardDay).isEmpty())
         m_keyboardDay = qBound(m_firstDay, m_shownMonth, m_lastDay);
     QWidget::focusInEvent(event);
+    announceKeyboardDay(*this);
 }
 
 void CalendarView::keyPressEvent(QKeyEvent* event) {
@@ -296,9 +313,14 @@ void CalendarView::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const QDate moved = qBound(m_firstDay, m_keyboardDay.addDays(step), m_lastDay);
+    setKeyboardDay(m_keyboardDay.addDays(step));
+}
+
+void CalendarView::setKeyboardDay(const QDate& day) {
+    const QDate moved = qBound(m_firstDay, day, m_lastDay);
     m_keyboardDay = moved;
     if (cellRect(moved).isEmpty() || moved.month() != m_shownMonth.month())
         showMonthOf(moved);
     update();
+    announceKeyboardDay(*this);
 }

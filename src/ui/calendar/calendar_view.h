@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QPainter>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -27,6 +28,8 @@ public:
     using CellHook = std::function<bool(QPainter&, const QRectF&, const CalendarCell&)>;
     using MarkerHook = std::function<void(QPainter&, const QRectF&, const QDate&)>;
     using SelectedDayTest = std::function<bool(const QDate&)>;
+    // The owner's marks of a day as words read aloud ("notes", "tasks", "reminders").
+    using DayMarks = std::function<QStringList(const QDate&)>;
 
     static constexpr int kRows = 6;
     static constexpr int kColumns = 7;
@@ -57,6 +60,10 @@ public:
         m_defaultHook = std::move(hook);
         update();
     }
+    void setDayMarks(DayMarks marks) { m_dayMarks = std::move(marks); }
+    // What a day shows besides its number, in words: the owner's marks, then "selected" and
+    // "today" when they apply; nothing for a day outside the range.
+    QStringList marksOf(const QDate& day) const;
     void setMarkerHook(MarkerHook hook) {
         m_markerHook = std::move(hook);
         update();
@@ -75,6 +82,12 @@ public:
     QDate dayAt(const QPointF& point) const;
     // The cell a keyboard user has moved to.
     QDate keyboardDay() const { return m_keyboardDay; }
+    // Moves the keyboard cell to `day` (clamped to the range), paging to its month.
+    void setKeyboardDay(const QDate& day);
+    // Picks `day` as a tap on it would; a day outside the range is ignored.
+    void selectDay(const QDate& day) { pick(day); }
+    // The bold month title above the grid.
+    QLabel& monthTitle() const { return *m_title; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -111,6 +124,7 @@ private:
     CellHook m_selectedHook;
     CellHook m_defaultHook;
     MarkerHook m_markerHook;
+    DayMarks m_dayMarks;
     QToolButton* m_previous;
     QToolButton* m_next;
     QLabel* m_title;

@@ -8,12 +8,16 @@ namespace screenparts {
 
 QToolButton* iconButton(const QString& name, int iconSide, QWidget* parent) {
     auto* button = new QToolButton(parent);
-    button->setToolTip(name);
-    button->setAccessibleName(name);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(iconSide, iconSide));
-    button->setFocusPolicy(Qt::TabFocus);
+    setUpIconButton(*button, name, iconSide);
     return button;
+}
+
+void setUpIconButton(QToolButton& button, const QString& name, int iconSide) {
+    button.setToolTip(name);
+    button.setAccessibleName(name);
+    button.setAutoRaise(true);
+    button.setIconSize(QSize(iconSide, iconSide));
+    button.setFocusPolicy(Qt::TabFocus);
 }
 
 QLabel* titleLabel(const QString& text, double scale, QWidget* parent) {

@@ -44,6 +44,10 @@ BreadcrumbHeader::BreadcrumbHeader(HomeController& controller, const Clock& cloc
     m_crumbScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_crumbScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_crumbScroll->setWidgetResizable(true);
+    // The crumbs take the focus themselves (the row scrolls to the focused one); the row is no
+    // stop of its own.
+    m_crumbScroll->setFocusPolicy(Qt::NoFocus);
+    m_crumbScroll->setAccessibleName(QStringLiteral("Breadcrumbs"));
     m_crumbRow = new QWidget(m_crumbScroll);
     m_crumbLayout = new QHBoxLayout(m_crumbRow);
     m_crumbLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "ui/home/entry_list_view.h"
 
+#include "ui/home/entry_card_commands.h"
+#include "ui/home/entry_card_accessible.h"
 #include "ui/home/entry_list_model.h"
 
 #include <QHelpEvent>
@@ -50,6 +52,7 @@ EntryListView::EntryListView(std::function<QDateTime()> now, QWidget* parent)
     , m_model(new EntryListModel(this))
     , m_cardPainter(font())
     , m_now(std::move(now)) {
+    installEntryCardAccessible();
     setObjectName(QStringLiteral("entryList"));
     setAccessibleName(QStringLiteral("Entries"));
     setModel(m_model);
@@ -162,23 +165,23 @@ bool EntryListView::viewportEvent(QEvent* event) {
 }
 
 QMenu* EntryListView::makeCardMenu(int row) {
+    // The menu acts on the entry it was opened for, even when the list is reloaded meanwhile.
     const HomeEntry entry = m_model->entryAt(row);
-    auto* menu = new QMenu(this);
-    const auto add = [this, menu, &entry](const QString& text, CardAction action) {
-        QAction* item = menu->addAction(text);
-        connect(item, &QAction::triggered, this,
-                [this, action, entry] { emit cardAction(action, entry); });
-    };
-    add(QStringLiteral("Open"), CardAction::Open);
-    QAction* linked = menu->addAction(QStringLiteral("Show Linked Entries"));
-    connect(linked, &QAction::triggered, this, [this, entry] { emit cardLongPressed(entry); });
-    menu->addSeparator();
-    add(QStringLiteral("Pin/Unpin Entry"), CardAction::Pin);
-    add(QStringLiteral("Copy Link to Entry"), CardAction::CopyLink);
-    add(QStringLiteral("Toggle Visibility"), CardAction::ToggleClutter);
-    menu->addSeparator();
-    add(QStringLiteral("Delete Entry"), CardAction::Delete);
-    return menu;
+    return makeCardCommandMenu(this, true, [this, entry](CardCommand command) {
+        runCardCommand(entry, command);
+    });
+}
+
+void EntryListView::runCardCommand(int row, CardCommand command) {
+    if (row >= 0 && row < m_model->rowCount())
+        runCardCommand(m_model->entryAt(row), command);
+}
+
+void EntryListView::runCardCommand(const HomeEntry& entry, CardCommand command) {
+    if (command == CardCommand::ShowLinkedEntries)
+        emit cardLongPressed(entry);
+    else
+        emit cardAction(cardActionOf(command), entry);
 }
 
 void EntryListView::contextMenuEvent(QContextMenuEvent* event) {

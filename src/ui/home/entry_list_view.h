@@ -10,6 +10,7 @@
 #include <functional>
 
 class EntryListModel;
+enum class CardCommand;
 class QMenu;
 
 // The scrolling list of entry cards. Cards are painted by a delegate as they come into view, so
@@ -33,6 +34,9 @@ public:
     // The card's actions as a menu (right click or the menu key), so that every action can be
     // reached without aiming at the small buttons. The caller owns the menu.
     QMenu* makeCardMenu(int row);
+    // Runs one of the card's commands on list row `row` (the menu and the card's accessible
+    // actions come here); a row that is gone does nothing.
+    void runCardCommand(int row, CardCommand command);
 
 signals:
     void cardAction(CardAction action, const HomeEntry& entry);
@@ -50,6 +54,7 @@ protected:
 
 private:
     void onLongPress();
+    void runCardCommand(const HomeEntry& entry, CardCommand command);
 
     EntryListModel* m_model;
     EntryCardPainter m_cardPainter;

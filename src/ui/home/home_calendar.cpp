@@ -21,6 +21,19 @@ const QDate kLastDay(2100, 12, 31);
 // The marker row's dots, in pixels; what a cell shows comes from homecalendar::cellLook.
 constexpr int kMarkerDotSize = 5;
 
+// A marker dot as a screen reader says it.
+QString markWord(homecalendar::DayMark mark) {
+    switch (mark) {
+    case homecalendar::DayMark::Journal:
+        return QStringLiteral("notes");
+    case homecalendar::DayMark::Task:
+        return QStringLiteral("tasks");
+    case homecalendar::DayMark::Reminder:
+        return QStringLiteral("reminders");
+    }
+    return {};
+}
+
 } // namespace
 
 HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidget* parent)
@@ -80,6 +93,14 @@ void HomeCalendar::installHooks() {
     });
     m_view->setDefaultHook([drawCell](QPainter& p, const QRectF& r, const CalendarCell& cell) {
         return drawCell(p, r, cell, false, false);
+    });
+    m_view->setDayMarks([this](const QDate& day) {
+        QStringList words;
+        const QList<homecalendar::DayMark> dots = homecalendar::markerDots(
+            day, m_controller.datesWithEntries(), m_controller.reminders());
+        for (const homecalendar::DayMark dot : dots)
+            words << markWord(dot);
+        return words;
     });
     m_view->setMarkerHook([this](QPainter& painter, const QRectF& rect, const QDate& day) {
         const QList<homecalendar::DayMark> dots = homecalendar::markerDots(

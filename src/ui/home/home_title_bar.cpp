@@ -1,5 +1,6 @@
 #include "ui/home/home_title_bar.h"
 
+#include "ui/common/menu_tool_button.h"
 #include "ui/common/screen_parts.h"
 #include "ui/home/home_colors.h"
 #include "ui/home/press_and_hold.h"
@@ -7,12 +8,17 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
 using icons::Glyph;
+
+namespace {
+constexpr int kIconSide = 22;
+} // namespace
 
 HomeTitleBar::HomeTitleBar(QWidget* parent)
     : QFrame(parent) {
@@ -27,6 +33,20 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
     m_notebooks = makeButton(QStringLiteral("Virtual Notebooks"));
     m_search = makeButton(QStringLiteral("Tap: Search • Hold: Deep Search"));
     m_searchPress = new PressAndHold(*m_search);
+    // A hold cannot be done from the keyboard or by assistive technology: Shift+Enter and the
+    // button's context menu (menu key, Shift+F10) reach the deep search too.
+    m_search->setAccessibleDescription(
+        QStringLiteral("Tap: Search • Hold or Shift+Enter: Deep Search"));
+    m_search->installEventFilter(this);
+    m_search->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_searchMenu = new QMenu(this);
+    connect(m_searchMenu->addAction(QStringLiteral("Search")), &QAction::triggered, this,
+            &HomeTitleBar::searchTapped);
+    connect(m_searchMenu->addAction(QStringLiteral("Deep Search (incl. hidden)")),
+            &QAction::triggered, this, &HomeTitleBar::searchHeld);
+    connect(m_search, &QToolButton::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_searchMenu->popup(m_search->mapToGlobal(at));
+    });
 
     m_title = screenparts::titleLabel(QStringLiteral("Jotvale"), 1.35, this);
 
@@ -42,7 +62,8 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
     m_clutter = makeButton(QStringLiteral("Show Cluttered Items"));
     m_clearFilter = makeButton(QStringLiteral("Clear Filter & Show All"));
     m_sync = makeButton(QStringLiteral("Sync with Server"));
-    m_more = makeButton(QStringLiteral("More Options"));
+    m_more = new MenuToolButton(this);
+    screenparts::setUpIconButton(*m_more, QStringLiteral("More Options"), kIconSide);
 
     m_menu = new QMenu(this);
     m_aboutAction = m_menu->addAction(QStringLiteral("App Info"));
@@ -54,7 +75,6 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
     for (const auto& [value, text] : items)
         m_menu->addAction(QString::fromUtf8(text))->setData(QString::fromLatin1(value));
     m_more->setMenu(m_menu);
-    m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     layout->addWidget(m_notebooks);
@@ -81,7 +101,7 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
 }
 
 QToolButton* HomeTitleBar::makeButton(const QString& tooltip) {
-    return screenparts::iconButton(tooltip, 22, this);
+    return screenparts::iconButton(tooltip, kIconSide, this);
 }
 
 void HomeTitleBar::showState(const State& state) {
@@ -114,6 +134,20 @@ void HomeTitleBar::showState(const State& state) {
 void HomeTitleBar::setSearchFieldText(const QString& text) {
     if (m_searchField->text() != text)
         m_searchField->setText(text);
+}
+
+bool HomeTitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers().testFlag(Qt::ShiftModifier))
+                emit searchHeld();
+            else
+                emit searchTapped();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void HomeTitleBar::changeEvent(QEvent* event) {

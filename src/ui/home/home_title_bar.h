@@ -37,6 +37,8 @@ public:
     QToolButton& syncButton() const { return *m_sync; }
     QToolButton& moreButton() const { return *m_more; }
     QMenu& moreMenu() const { return *m_menu; }
+    // The search button's context menu: "Search" and "Deep Search (incl. hidden)".
+    QMenu& searchMenu() const { return *m_searchMenu; }
     QLabel& title() const { return *m_title; }
 
 signals:
@@ -55,6 +57,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* makeButton(const QString& tooltip);
@@ -74,5 +77,6 @@ private:
     QToolButton* m_sync = nullptr;
     QToolButton* m_more = nullptr;
     QMenu* m_menu = nullptr;
+    QMenu* m_searchMenu = nullptr;
     QAction* m_aboutAction = nullptr;
 };

@@ -62,6 +62,10 @@ PromptCalendar::PromptCalendar(PromptSettingsController& controller, const Clock
                            palettecolors::isDark(colours), colours.color(QPalette::WindowText)));
         return true;
     };
+    m_view->setDayMarks([this](const QDate& day) {
+        return m_controller.isMarkedDay(day) ? QStringList{QStringLiteral("reminders")}
+                                             : QStringList{};
+    });
     m_view->setTodayHook(drawCell);
     m_view->setSelectedHook(drawCell);
     m_view->setDefaultHook(drawCell);
