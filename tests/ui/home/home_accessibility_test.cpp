@@ -343,18 +343,32 @@ TEST_F(HomeAccessibilityTest, calendarCellsReadTheDateAndTheDaysMarks) {
 
 // --- title bar ---
 
-TEST_F(HomeAccessibilityTest, moreOptionsShowMenuActionOpensTheMenu) {
+TEST_F(HomeAccessibilityTest, moreOptionsOpensItsMenuFromItsActionsAndTheKeyboard) {
     openScreen();
+    activateWindow();
     QToolButton& more = screen->titleBar().moreButton();
     QAccessibleInterface* button = accessibleOf(&more);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(QAccessible::Name), "More Options");
-    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_TRUE(button->state().hasPopup);
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
 
-    for (const QString& action : {QAccessibleActionInterface::showMenuAction(),
-                                  QAccessibleActionInterface::pressAction()}) {
-        SCOPED_TRACE(action.toStdString());
-        ASSERT_TRUE(button->actionInterface()->actionNames().contains(action));
+    const struct {
+        QString how;
+        std::function<void()> open;
+    } ways[] = {
+        {"ShowMenu", [actions] { actions->doAction(QAccessibleActionInterface::showMenuAction()); }},
+        {"Press", [actions] { actions->doAction(QAccessibleActionInterface::pressAction()); }},
+        {"Space", [&more] {
+             more.setFocus(Qt::TabFocusReason);
+             QTest::keyClick(&more, Qt::Key_Space);
+         }},
+    };
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how.toStdString());
         // The menu runs its own event loop; look at it from inside and close it.
         bool shown = false;
         QMenu& menu = screen->titleBar().moreMenu();
@@ -367,7 +381,7 @@ TEST_F(HomeAccessibilityTest, moreOptionsShowMenuActionOpensTheMenu) {
             }
         });
         closer.start();
-        button->actionInterface()->doAction(action);
+        way.open();
         EXPECT_TRUE(waitUntil([&shown] { return shown; }));
         EXPECT_TRUE(waitUntil([&menu] { return !menu.isVisible(); }));
     }

@@ -152,6 +152,29 @@ TEST_F(PromptScreenTest, tappingDaysNarrowsTheListAndTappingAgainOrShowAllWidens
     EXPECT_FALSE(screen->controller().selectedDay());
 }
 
+TEST_F(PromptScreenTest, calendarCellsReadRemindedDaysAndPressingOnePicksIt) {
+    seed({reminderRow("once", "Dentist", "ONCE", "2025, 3, 20")});
+    openScreen();
+    CalendarView& view = screen->calendar().view();
+    QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_NE(calendar->tableInterface(), nullptr);
+    const auto cellOf = [&view, calendar](const QDate& day) {
+        const qsizetype place = view.visibleDays().indexOf(day);
+        return calendar->tableInterface()->cellAt(int(place / 7), int(place % 7));
+    };
+    EXPECT_EQ(cellOf(QDate(2025, 3, 20))->text(QAccessible::Name),
+              "Thursday, 20 March 2025, reminders");
+    EXPECT_EQ(cellOf(QDate(2025, 3, 21))->text(QAccessible::Name), "Friday, 21 March 2025");
+
+    cellOf(QDate(2025, 3, 20))->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->headerLabel().text(), "Reminders for 20 Mar 2025");
+    EXPECT_EQ(cellOf(QDate(2025, 3, 20))->text(QAccessible::Name),
+              "Thursday, 20 March 2025, reminders, selected");
+}
+
 TEST_F(PromptScreenTest, emptyScreenSaysSo) {
     openScreen();
     EXPECT_EQ(screen->bodyShown(), screen->emptyPage());
