@@ -1,6 +1,7 @@
 #include "ui/calendar/calendar_accessible.h"
 
 #include "ui/calendar/calendar_view.h"
+#include "ui/common/painted_item_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -18,30 +19,17 @@ QLocale calendarLocale() {
 }
 
 // One cell of the grid, by its place: it reads whatever day the month on show puts there.
-class DayCellAccessible : public QAccessibleInterface,
+class DayCellAccessible : public PaintedItemAccessible,
                           public QAccessibleTableCellInterface,
                           public QAccessibleActionInterface {
 public:
     DayCellAccessible(CalendarView& view, int place)
-        : m_view(&view)
+        : PaintedItemAccessible(view)
+        , m_view(&view)
         , m_place(place) {}
 
-    QDate day() const {
-        return m_view ? m_view->visibleDays().value(m_place) : QDate();
-    }
+    QDate day() const { return m_view ? m_view->visibleDays().value(m_place) : QDate(); }
 
-    bool isValid() const override { return m_view; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_view ? m_view->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(m_view.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QString text(QAccessible::Text kind) const override {
@@ -62,7 +50,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!m_view)
@@ -109,9 +96,7 @@ public:
     QAccessibleInterface* table() const override { return parent(); }
 
     // QAccessibleActionInterface: pressing a cell picks its day, as Enter does.
-    QStringList actionNames() const override {
-        return {pressAction(), setFocusAction()};
-    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     QStringList keyBindingsForAction(const QString& name) const override {
         if (name == pressAction())
             return {QStringLiteral("Return")};
@@ -191,8 +176,7 @@ public:
     }
     QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int row, int column) const override {
-        if (row < 0 || row >= CalendarView::kRows || column < 0 ||
-            column >= CalendarView::kColumns)
+        if (row < 0 || row >= CalendarView::kRows || column < 0 || column >= CalendarView::kColumns)
             return nullptr;
         return cell(row * CalendarView::kColumns + column);
     }
@@ -236,8 +220,7 @@ private:
             return nullptr;
         QAccessible::Id& id = m_cells[static_cast<std::size_t>(place)];
         if (id == 0)
-            id = QAccessible::registerAccessibleInterface(
-                new DayCellAccessible(calendar(), place));
+            id = QAccessible::registerAccessibleInterface(new DayCellAccessible(calendar(), place));
         return QAccessible::accessibleInterface(id);
     }
 
@@ -263,7 +246,8 @@ void installCalendarAccessible() {
 void announceKeyboardDay(CalendarView& view) {
     if (!QAccessible::isActive() || !view.hasFocus())
         return;
-    auto* calendar = dynamic_cast<CalendarAccessible*>(QAccessible::queryAccessibleInterface(&view));
+    auto* calendar =
+        dynamic_cast<CalendarAccessible*>(QAccessible::queryAccessibleInterface(&view));
     if (!calendar)
         return;
     const int place = calendar->placeOf(view.keyboardDay());

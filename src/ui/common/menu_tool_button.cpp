@@ -33,7 +33,8 @@ public:
             return;
         // The menu runs its own event loop; open it after the caller has had its answer.
         QToolButton* target = &button();
-        QMetaObject::invokeMethod(target, [target] { target->showMenu(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target] { target->showMenu(); }, Qt::QueuedConnection);
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "ui/home/entry_card_accessible.h"
 
+#include "ui/common/painted_item_accessible.h"
+
 #include "ui/home/entry_card_commands.h"
-#include "ui/home/entry_card_widget.h"
 #include "ui/home/entry_card_reading.h"
+#include "ui/home/entry_card_widget.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 
@@ -34,29 +36,17 @@ QStringList keyBindingsOf(const QString& name) {
 }
 
 // One card of the list, by its row: it reads whatever entry the row holds now.
-class EntryCardAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class EntryCardAccessible : public PaintedItemAccessible, public QAccessibleActionInterface {
 public:
     EntryCardAccessible(EntryListView& view, int row)
-        : m_view(&view)
+        : PaintedItemAccessible(view)
+        , m_view(&view)
         , m_row(row) {}
 
     int row() const { return m_row; }
     const EntryListView* view() const { return m_view.data(); }
 
-    bool isValid() const override {
-        return m_view && m_row < m_view->entryModel().rowCount();
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_view ? m_view->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(m_view.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return m_view && m_row < m_view->entryModel().rowCount(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QString text(QAccessible::Text kind) const override {
@@ -73,7 +63,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid())
@@ -89,8 +78,7 @@ public:
             return state;
         }
         state.focusable = true;
-        state.focused =
-            m_view->hasFocus() && m_view->currentIndex().row() == m_row;
+        state.focused = m_view->hasFocus() && m_view->currentIndex().row() == m_row;
         const QRect card = m_view->visualRect(m_view->entryModel().index(m_row));
         state.offscreen = !m_view->isVisible() || !m_view->viewport()->rect().intersects(card);
         return state;
@@ -102,9 +90,7 @@ public:
         return nullptr;
     }
 
-    QStringList actionNames() const override {
-        return cardCommandNames(true) << setFocusAction();
-    }
+    QStringList actionNames() const override { return cardCommandNames(true) << setFocusAction(); }
 
     QStringList keyBindingsForAction(const QString& name) const override {
         return keyBindingsOf(name);

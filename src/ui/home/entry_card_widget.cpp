@@ -58,9 +58,8 @@ void EntryCardWidget::runCommand(const HomeEntry& entry, CardCommand command) {
 QMenu* EntryCardWidget::makeMenu() {
     // The menu acts on the entry it was opened for, even when the anchor changes meanwhile.
     const HomeEntry entry = m_entry;
-    return makeCardCommandMenu(this, false, [this, entry](CardCommand command) {
-        runCommand(entry, command);
-    });
+    return makeCardCommandMenu(this, false,
+                               [this, entry](CardCommand command) { runCommand(entry, command); });
 }
 
 void EntryCardWidget::keyPressEvent(QKeyEvent* event) {

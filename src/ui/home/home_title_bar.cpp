@@ -44,9 +44,8 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
             &HomeTitleBar::searchTapped);
     connect(m_searchMenu->addAction(QStringLiteral("Deep Search (incl. hidden)")),
             &QAction::triggered, this, &HomeTitleBar::searchHeld);
-    connect(m_search, &QToolButton::customContextMenuRequested, this, [this](const QPoint& at) {
-        m_searchMenu->popup(m_search->mapToGlobal(at));
-    });
+    connect(m_search, &QToolButton::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_searchMenu->popup(m_search->mapToGlobal(at)); });
 
     m_title = screenparts::titleLabel(QStringLiteral("Jotvale"), 1.35, this);
 

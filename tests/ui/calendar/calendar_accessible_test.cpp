@@ -84,14 +84,14 @@ TEST_F(CalendarAccessibleTest, cellsAddTheOwnersMarksAndTheSelectionAndFollowThe
     view.setDayMarks([](const QDate& day) {
         QStringList marks;
         if (day.day() == 15)
-            marks << "notes" << "reminders";
+            marks << "notes"
+                  << "reminders";
         if (day.day() == 1 || day.day() == 8)
             marks << "tasks";
         return marks;
     });
-    view.setSelectedDayTest([](const QDate& day) {
-        return day == QDate(2026, 12, 8) || day == QDate(2026, 12, 1);
-    });
+    view.setSelectedDayTest(
+        [](const QDate& day) { return day == QDate(2026, 12, 8) || day == QDate(2026, 12, 1); });
     EXPECT_EQ(nameAt(2, 1), "Tuesday, 15 December 2026, notes, reminders, today");
     EXPECT_EQ(cell(2, 1)->text(QAccessible::Description), "notes, reminders, today");
     EXPECT_EQ(nameAt(1, 1), "Tuesday, 8 December 2026, tasks, selected");
@@ -129,8 +129,8 @@ TEST_F(CalendarAccessibleTest, pressingACellPicksItsDayAndTheKeyboardCellIsTheFo
     EXPECT_EQ(view.keyboardDay(), QDate(2026, 12, 25));
 
     // A day before the range can be neither picked nor reached.
-    for (const QString& action : {QAccessibleActionInterface::pressAction(),
-                                  QAccessibleActionInterface::setFocusAction()})
+    for (const QString& action :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()})
         cell(0, 1)->actionInterface()->doAction(action);
     EXPECT_EQ(picked.size(), 1);
     EXPECT_EQ(view.keyboardDay(), QDate(2026, 12, 25));

@@ -73,6 +73,20 @@ protected:
         return accessibleOf(&view)->tableInterface()->cellAt(int(place / 7), int(place % 7));
     }
 
+    // Waits until `sql` reads `expected`.
+    bool columnBecomes(const QString& sql, const QStringList& expected) const {
+        return waitUntil([this, sql, expected] { return column(sql) == expected; });
+    }
+
+    // Entry 100 links to entry 200, so 100 opens as an anchor with 200 below it.
+    void seedLinkedPair() {
+        seed({entryRow("100", "Anchor", "2025-03-03 09:00:00"),
+              entryRow("200", "The linked child", "2025-03-02 09:00:00")});
+        database.prepareFile({QStringLiteral("UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = "
+                                             "'see %1/entry/200 soon' WHERE ENTRYID = '100'")
+                                  .arg(server.baseUrl())});
+    }
+
     void activateWindow() {
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -102,8 +116,8 @@ protected:
     static void expectAllNamed(const QList<QWidget*>& chain) {
         for (QWidget* control : chain) {
             const QString name = nameOf(accessibleOf(control)).trimmed();
-            EXPECT_FALSE(name.isEmpty()) << control->metaObject()->className() << " "
-                                         << control->objectName().toStdString();
+            EXPECT_FALSE(name.isEmpty())
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
         }
     }
 };
@@ -164,7 +178,9 @@ TEST_F(HomeAccessibilityTest, aCardReadsTheEntryItsRowHoldsAfterTheListChanges) 
     EXPECT_EQ(nameOf(first), "Note, 2025-03-04 08:00:00, tuesday note");
 
     // Picking Monday leaves one row: the second card is gone, the first reads Monday's note.
-    dayCell(QDate(2025, 3, 3))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    dayCell(QDate(2025, 3, 3))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(waitUntil([this] { return screen->listView().model()->rowCount() == 1; }));
     EXPECT_EQ(nameOf(first), "Note, 2025-03-03 08:00:00, monday note");
     EXPECT_FALSE(second->isValid());
@@ -196,9 +212,7 @@ TEST_F(HomeAccessibilityTest, theCardsActionsAreItsMenuAndEachRunsItsCommand) {
                     QStringList{"1"};
          }},
         {"Copy Link to Entry", "1741600000000000",
-         [this] {
-             return clipboard.text == server.baseUrl() + "/entry/1741600000000000";
-         }},
+         [this] { return clipboard.text == server.baseUrl() + "/entry/1741600000000000"; }},
         {"Toggle Visibility", "3",
          [this] {
              return column("SELECT SYNC_FLAGS FROM JOURNAL_ENTRIES WHERE ENTRYID = '3'") ==
@@ -224,18 +238,11 @@ TEST_F(HomeAccessibilityTest, theCardsActionsAreItsMenuAndEachRunsItsCommand) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Delete Entry?");
     answerDialog(dialog, "Delete");
-    EXPECT_TRUE(waitUntil([this] {
-        return column("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = '4'") ==
-               QStringList{"1"};
-    }));
+    EXPECT_TRUE(columnBecomes("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = '4'", {"1"}));
 }
 
 TEST_F(HomeAccessibilityTest, showLinkedEntriesOpensTheCardAsAnAnchor) {
-    seed({entryRow("100", "Anchor", "2025-03-03 09:00:00"),
-          entryRow("200", "The linked child", "2025-03-02 09:00:00")});
-    database.prepareFile({QStringLiteral("UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = "
-                                         "'see %1/entry/200 soon' WHERE ENTRYID = '100'")
-                              .arg(server.baseUrl())});
+    seedLinkedPair();
     openScreen();
     act("100", "Show Linked Entries");
     ASSERT_TRUE(waitUntil([this] { return !screen->controller().breadcrumbTrail().isEmpty(); }));
@@ -248,8 +255,9 @@ TEST_F(HomeAccessibilityTest, showLinkedEntriesOpensTheCardAsAnAnchor) {
     auto* anchor = screen->findChild<EntryCardWidget*>(QStringLiteral("anchorCard"));
     ASSERT_NE(anchor, nullptr);
     QAccessibleInterface* item = accessibleOf(anchor);
-    EXPECT_EQ(item->text(QAccessible::Name),
-              QStringLiteral("Note, 2025-03-03 09:00:00, see %1/entry/200 soon").arg(server.baseUrl()));
+    EXPECT_EQ(
+        item->text(QAccessible::Name),
+        QStringLiteral("Note, 2025-03-03 09:00:00, see %1/entry/200 soon").arg(server.baseUrl()));
     QStringList expected{"Open", "Pin/Unpin Entry", "Copy Link to Entry", "Toggle Visibility",
                          "Delete Entry"};
     EXPECT_EQ(item->actionInterface()->actionNames().mid(0, expected.size()), expected);
@@ -257,10 +265,8 @@ TEST_F(HomeAccessibilityTest, showLinkedEntriesOpensTheCardAsAnAnchor) {
     std::unique_ptr<QMenu> menu(anchor->makeMenu());
     EXPECT_EQ(menuTexts(*menu), expected);
     item->actionInterface()->doAction("Pin/Unpin Entry");
-    EXPECT_TRUE(waitUntil([this] {
-        return column("SELECT IS_PINNED FROM JOURNAL_ENTRIES WHERE ENTRYID = '100'") ==
-               QStringList{"1"};
-    }));
+    EXPECT_TRUE(
+        columnBecomes("SELECT IS_PINNED FROM JOURNAL_ENTRIES WHERE ENTRYID = '100'", {"1"}));
 }
 
 TEST_F(HomeAccessibilityTest, theKeyboardReachesACardAndItsMenu) {
@@ -330,7 +336,9 @@ TEST_F(HomeAccessibilityTest, calendarCellsReadTheDateAndTheDaysMarks) {
     }
 
     // Pressing a cell picks its day, as a tap does, and the cell then reads as selected.
-    dayCell(QDate(2025, 3, 5))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    dayCell(QDate(2025, 3, 5))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(waitUntil([this] { return screen->controller().selectedDay().has_value(); }));
     settle();
     EXPECT_EQ(screen->listView().model()->rowCount(), 1);
@@ -358,9 +366,11 @@ TEST_F(HomeAccessibilityTest, moreOptionsOpensItsMenuFromItsActionsAndTheKeyboar
         QString how;
         std::function<void()> open;
     } ways[] = {
-        {"ShowMenu", [actions] { actions->doAction(QAccessibleActionInterface::showMenuAction()); }},
+        {"ShowMenu",
+         [actions] { actions->doAction(QAccessibleActionInterface::showMenuAction()); }},
         {"Press", [actions] { actions->doAction(QAccessibleActionInterface::pressAction()); }},
-        {"Space", [&more] {
+        {"Space",
+         [&more] {
              more.setFocus(Qt::TabFocusReason);
              QTest::keyClick(&more, Qt::Key_Space);
          }},
@@ -401,8 +411,8 @@ TEST_F(HomeAccessibilityTest, theKeyboardAndTheButtonsMenuReachTheDeepSearch) {
         bool deep;
     } cases[] = {
         {"Enter", [&search] { QTest::keyClick(&search, Qt::Key_Return); }, false},
-        {"Shift+Enter",
-         [&search] { QTest::keyClick(&search, Qt::Key_Return, Qt::ShiftModifier); }, true},
+        {"Shift+Enter", [&search] { QTest::keyClick(&search, Qt::Key_Return, Qt::ShiftModifier); },
+         true},
         {"Shift+keypad Enter",
          [&search] {
              QTest::keyClick(&search, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
@@ -425,7 +435,7 @@ TEST_F(HomeAccessibilityTest, theKeyboardAndTheButtonsMenuReachTheDeepSearch) {
     EXPECT_EQ(menuTexts(bar.searchMenu()), QStringList({"Search", "Deep Search (incl. hidden)"}));
     // The menu key on the button opens that menu.
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, search.rect().center(),
-                                search.mapToGlobal(search.rect().center()));
+                              search.mapToGlobal(search.rect().center()));
     QApplication::sendEvent(&search, &menuKey);
     ASSERT_TRUE(waitUntil([&bar] { return bar.searchMenu().isVisible(); }));
     bar.searchMenu().close();
@@ -444,12 +454,11 @@ TEST_F(HomeAccessibilityTest, tabWalksEveryControlAndEachHasAName) {
     HomeBottomBar& bottom = screen->bottomBar();
     for (QWidget* expected : std::initializer_list<QWidget*>{
              &bar.notebooksButton(), &bar.searchButton(), &bar.savedUrlsButton(),
-             &bar.clutterButton(), &bar.clearFilterButton(), &bar.syncButton(),
-             &bar.moreButton(), &screen->calendar().view(), &screen->listView(),
-             &bottom.journalButton(), &bottom.tasksButton(), &bottom.remindersButton()})
-        EXPECT_TRUE(chain.contains(expected))
-            << expected->metaObject()->className() << " "
-            << nameOf(accessibleOf(expected)).toStdString();
+             &bar.clutterButton(), &bar.clearFilterButton(), &bar.syncButton(), &bar.moreButton(),
+             &screen->calendar().view(), &screen->listView(), &bottom.journalButton(),
+             &bottom.tasksButton(), &bottom.remindersButton()})
+        EXPECT_TRUE(chain.contains(expected)) << expected->metaObject()->className() << " "
+                                              << nameOf(accessibleOf(expected)).toStdString();
 
     // While searching, the field and its buttons take the title bar's place.
     QTest::keyClick(&bar.searchButton(), Qt::Key_Return);
@@ -464,11 +473,7 @@ TEST_F(HomeAccessibilityTest, tabWalksEveryControlAndEachHasAName) {
 }
 
 TEST_F(HomeAccessibilityTest, aDrillDownKeepsEveryControlReachableAndNamed) {
-    seed({entryRow("100", "Anchor", "2025-03-03 09:00:00"),
-          entryRow("200", "The linked child", "2025-03-02 09:00:00")});
-    database.prepareFile({QStringLiteral("UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = "
-                                         "'see %1/entry/200 soon' WHERE ENTRYID = '100'")
-                              .arg(server.baseUrl())});
+    seedLinkedPair();
     openScreen();
     activateWindow();
     // Shift+Enter on a card opens it as the anchor.

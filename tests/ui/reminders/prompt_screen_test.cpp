@@ -167,8 +167,9 @@ TEST_F(PromptScreenTest, calendarCellsReadRemindedDaysAndPressingOnePicksIt) {
               "Thursday, 20 March 2025, reminders");
     EXPECT_EQ(cellOf(QDate(2025, 3, 21))->text(QAccessible::Name), "Friday, 21 March 2025");
 
-    cellOf(QDate(2025, 3, 20))->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    cellOf(QDate(2025, 3, 20))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->headerLabel().text(), "Reminders for 20 Mar 2025");
     EXPECT_EQ(cellOf(QDate(2025, 3, 20))->text(QAccessible::Name),
