@@ -1,18 +1,23 @@
-// Starts the server in this process on a free port and lets many clients sync new entries at the
-// same time, each on its own thread and connection. Prints requests per second and latency
-// percentiles for each scenario.
+// Lets many clients sync new entries at the same time, each on its own thread and connection,
+// against the server in a child process, and prints requests per second, latency percentiles
+// and the server's processor use for each scenario. Then times a first sync of many entries
+// against the same rows inserted directly through SQLite in one transaction.
 //
-//   server_load [--clients N] [--entries N]
-#include "http_server.h"
+//   server_load [--clients N] [--entries N] [--first-sync N] [--repeats N]
+//               [--only load|first-sync]
+#include "server_process.h"
+#include "sqlite_statement.h"
 #include "sqlite_storage.h"
-#include "trivia_bank.h"
+#include "time_stamps.h"
 #include "wire.h"
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -41,6 +46,24 @@ struct Client {
     std::string firstFailure;
 };
 
+// A fresh folder for one scenario's database files, removed with it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : path_(std::filesystem::temp_directory_path() /
+                ("jotvale-server-load-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 Json decodeInner(const std::string& body) {
     const Json outer = Json::parse(body, nullptr, false);
     if (!outer.is_object() || !outer.contains("d"))
@@ -62,113 +85,207 @@ std::string entryContent(int client, int n) {
            R"({"insert":"Second line","attributes":{"bold":true}},{"insert":"\n"}])";
 }
 
+// `count` new entries of one client, numbered from `first`, with ids no other client uses.
+Json newEntries(int client, int first, int count) {
+    static std::atomic<long long> nextId{1'700'000'000'000'000};
+    Json entries = Json::array();
+    for (int k = 0; k < count; ++k) {
+        Json e;
+        e["AppUUID"] = std::to_string(nextId++);
+        e["EntryContent"] = entryContent(client, first + k);
+        e["EntryDate"] = "2025-03-01 09:00:00";
+        e["IsHidden"] = 0;
+        e["UpdatedAt"] = "2025-03-01T09:00:00";
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::string syncBody(const Client& client, Json entries) {
+    Json payload;
+    payload["UserID"] = client.userId;
+    payload["LastSyncTime"] = client.lastSync;
+    payload["DeviceId"] = client.deviceId;
+    payload["ClientChanges"] = std::move(entries);
+    payload["ClientReminders"] = Json::array();
+    payload["ClientUrls"] = Json::array();
+    payload["ClientNotebooks"] = Json::array();
+    return Json{{"syncPayloadJson", payload.dump()}}.dump();
+}
+
+// Sends one sync and records its latency; false (and the failure noted) unless it succeeded.
+bool timedSync(httplib::Client& http, Client& client, const std::string& body) {
+    const httplib::Headers headers{{"Authorization", "Bearer " + client.token}};
+    const auto start = Steady::now();
+    auto res = http.Post("/MobileSync.aspx/SYNCDATABASE", headers, body, "application/json");
+    client.latenciesMs.push_back(
+        std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+    if (res && res->status == 200 && decodeInner(res->body).value("status", "") == "SUCCESS")
+        return true;
+    if (client.failures++ == 0)
+        client.firstFailure = res ? "HTTP " + std::to_string(res->status) + " " + res->body
+                                  : "transport: " + httplib::to_string(res.error());
+    return false;
+}
+
 void runClient(int port, Client& client, int index, int totalEntries, int perRequest) {
     httplib::Client http("127.0.0.1", port);
     http.set_keep_alive(true);
     http.set_tcp_nodelay(true);
     http.set_read_timeout(60, 0);
-    static std::atomic<long long> nextId{1'700'000'000'000'000};
     for (int sent = 0; sent < totalEntries; sent += perRequest) {
-        Json entries = Json::array();
-        for (int k = 0; k < perRequest && sent + k < totalEntries; ++k) {
-            Json e;
-            e["AppUUID"] = std::to_string(nextId++);
-            e["EntryContent"] = entryContent(index, sent + k);
-            e["EntryDate"] = "2025-03-01 09:00:00";
-            e["IsHidden"] = 0;
-            e["UpdatedAt"] = "2025-03-01T09:00:00";
-            entries.push_back(std::move(e));
-        }
-        Json payload;
-        payload["UserID"] = client.userId;
-        payload["LastSyncTime"] = client.lastSync;
-        payload["DeviceId"] = client.deviceId;
-        payload["ClientChanges"] = std::move(entries);
-        payload["ClientReminders"] = Json::array();
-        payload["ClientUrls"] = Json::array();
-        payload["ClientNotebooks"] = Json::array();
-        const std::string body = Json{{"syncPayloadJson", payload.dump()}}.dump();
-        const httplib::Headers headers{{"Authorization", "Bearer " + client.token}};
-
-        const auto start = Steady::now();
-        auto res = http.Post("/MobileSync.aspx/SYNCDATABASE", headers, body, "application/json");
-        const auto ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-        client.latenciesMs.push_back(ms);
-        if (!res || res->status != 200 || decodeInner(res->body).value("status", "") != "SUCCESS") {
-            if (client.failures++ == 0)
-                client.firstFailure = res ? "HTTP " + std::to_string(res->status) + " " + res->body
-                                          : "transport: " + httplib::to_string(res.error());
-            continue;
-        }
-        client.lastSync = formatUtcTime(systemClock()());
+        const int count = std::min(perRequest, totalEntries - sent);
+        if (timedSync(http, client, syncBody(client, newEntries(index, sent, count))))
+            client.lastSync = formatUtcTime(systemClock()());
     }
 }
 
+double percentile(const std::vector<double>& sorted, double p) {
+    return sorted.empty()
+               ? 0.0
+               : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
+}
+
 void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("jotvale-server-load-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
+    const ScratchFolder folder;
+    ServerProcess server(folder.file("server.db"), static_cast<std::size_t>(clients) + 1);
+
+    std::vector<Client> state(static_cast<std::size_t>(clients));
     {
-        SqliteStorage storage((folder / "server.db").string());
-        const TriviaBank bank = TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE);
-        ServerSettings settings;
-        settings.passwordCost = PasswordCost::minimum(); // accounts are set up, not measured
-        settings.log = [](const std::string&) {};
-        // Every client comes from 127.0.0.1: let that one address hold all their connections.
-        settings.connections.connectionsPerAddress = static_cast<std::size_t>(clients) + 1;
-        HttpServer server(storage, bank, settings);
-        const int port = server.bindAnyPort("127.0.0.1");
-        std::thread serving([&] { server.listen(); });
-
-        std::vector<Client> state(static_cast<std::size_t>(clients));
-        {
-            httplib::Client http("127.0.0.1", port);
-            for (int i = 0; i < clients; ++i) {
-                const std::string name =
-                    scenario.sharedUser ? "shared" : "client" + std::to_string(i);
-                const Json reply = account(http, name, !scenario.sharedUser || i == 0);
-                state[i].userId = reply.value("userId", std::int64_t{0});
-                state[i].token = reply.value("token", "");
-                state[i].deviceId = "Load_" + std::to_string(i);
-            }
+        httplib::Client http("127.0.0.1", server.port());
+        for (int i = 0; i < clients; ++i) {
+            const std::string name = scenario.sharedUser ? "shared" : "client" + std::to_string(i);
+            const Json reply = account(http, name, !scenario.sharedUser || i == 0);
+            state[i].userId = reply.value("userId", std::int64_t{0});
+            state[i].token = reply.value("token", "");
+            state[i].deviceId = "Load_" + std::to_string(i);
         }
-
-        const auto start = Steady::now();
-        std::vector<std::thread> threads;
-        for (int i = 0; i < clients; ++i)
-            threads.emplace_back(runClient, port, std::ref(state[i]), i, entriesPerClient,
-                                 scenario.entriesPerRequest);
-        for (auto& t : threads)
-            t.join();
-        const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-        server.stop();
-        serving.join();
-
-        std::vector<double> all;
-        int failures = 0;
-        std::string firstFailure;
-        for (const Client& c : state) {
-            all.insert(all.end(), c.latenciesMs.begin(), c.latenciesMs.end());
-            failures += c.failures;
-            if (firstFailure.empty())
-                firstFailure = c.firstFailure;
-        }
-        std::sort(all.begin(), all.end());
-        const auto pct = [&](double p) {
-            return all.empty()
-                       ? 0.0
-                       : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
-        };
-        std::printf("%-44s %6zu requests  %8.1f req/s  %9.0f entries/s  p50 %7.1f ms  p99 %7.1f ms"
-                    "  max %7.1f ms  failures %d\n",
-                    scenario.name, all.size(), all.size() / seconds,
-                    clients * entriesPerClient / seconds, pct(0.50), pct(0.99),
-                    all.empty() ? 0.0 : all.back(), failures);
-        if (failures > 0)
-            std::printf("  first failure: %s\n", firstFailure.substr(0, 200).c_str());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+
+    const double cpuBefore = server.cpuSeconds();
+    const auto start = Steady::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back(runClient, server.port(), std::ref(state[i]), i, entriesPerClient,
+                             scenario.entriesPerRequest);
+    for (auto& t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    const double serverCores = (server.cpuSeconds() - cpuBefore) / seconds;
+
+    std::vector<double> all;
+    int failures = 0;
+    std::string firstFailure;
+    for (const Client& c : state) {
+        all.insert(all.end(), c.latenciesMs.begin(), c.latenciesMs.end());
+        failures += c.failures;
+        if (firstFailure.empty())
+            firstFailure = c.firstFailure;
+    }
+    std::sort(all.begin(), all.end());
+    std::printf("%-48s %6zu requests %8.1f req/s %7.0f entries/s  p50 %7.1f  p95 %7.1f"
+                "  p99 %7.1f  max %7.1f ms  server CPU %.2f cores  failures %d\n",
+                scenario.name, all.size(), all.size() / seconds,
+                clients * entriesPerClient / seconds, percentile(all, 0.50),
+                percentile(all, 0.95), percentile(all, 0.99), all.empty() ? 0.0 : all.back(),
+                serverCores, failures);
+    if (failures > 0)
+        std::printf("  first failure: %s\n", firstFailure.substr(0, 200).c_str());
+}
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The rows of `entries` inserted into the server's entry table as one user's, in one
+// transaction on a connection with the server's settings. Milliseconds from BEGIN to COMMIT,
+// and the processor time spent in them.
+std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId, const Json& entries) {
+    const double cpuStart = processCpuMs();
+    const auto start = Steady::now();
+    execute(db, "BEGIN IMMEDIATE");
+    {
+        SqliteStatement insert(db, "INSERT INTO JOURNAL_ENTRIES (USER_ID, ROW_ID, BODY,"
+                                   " CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE)"
+                                   " VALUES (?, ?, ?, ?, ?, ?)");
+        Micros stamp = systemClock()();
+        for (const Json& entry : entries) {
+            insert.bind(1, userId).bind(2, entry["AppUUID"].get<std::string>());
+            insert.bind(3, entry.dump()).bind(4, stamp++).bind(5, userId).bind(6, "Load_first");
+            insert.run();
+            insert.reset();
+        }
+    }
+    execute(db, "COMMIT");
+    return {std::chrono::duration<double, std::milli>(Steady::now() - start).count(),
+            processCpuMs() - cpuStart};
+}
+
+// A device with an empty journal and `entries` entries syncs for the first time; each repeat is
+// a new account. The same rows then go straight into a fresh database of the same schema.
+void runFirstSync(int entries, int repeats) {
+    const ScratchFolder folder;
+    std::vector<double> syncMs;
+    std::vector<double> syncCpuMs;
+    std::vector<double> directMs;
+    std::vector<double> directCpuMs;
+    std::vector<Json> uploads;
+    int failures = 0;
+    std::string firstFailure;
+    {
+        ServerProcess server(folder.file("server.db"), 2);
+        httplib::Client http("127.0.0.1", server.port());
+        http.set_read_timeout(120, 0);
+        for (int r = 0; r < repeats; ++r) {
+            const Json reply = account(http, "first" + std::to_string(r), true);
+            Client client;
+            client.userId = reply.value("userId", std::int64_t{0});
+            client.token = reply.value("token", "");
+            client.deviceId = "Load_first";
+            uploads.push_back(newEntries(r, 0, entries));
+            const std::string body = syncBody(client, uploads.back());
+            const double cpuBefore = server.cpuSeconds();
+            if (!timedSync(http, client, body) && failures++ == 0)
+                firstFailure = client.firstFailure;
+            syncCpuMs.push_back((server.cpuSeconds() - cpuBefore) * 1e3);
+            syncMs.push_back(client.latenciesMs.back());
+        }
+    }
+    {
+        const std::string path = folder.file("direct.db");
+        { SqliteStorage schema(path); } // the server's schema and settings, then closed
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+            throw StorageError("cannot open " + path);
+        execute(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+        for (int r = 0; r < repeats; ++r) {
+            const auto [wall, cpu] = insertDirectly(db, r + 1, uploads[static_cast<std::size_t>(r)]);
+            directMs.push_back(wall);
+            directCpuMs.push_back(cpu);
+        }
+        sqlite3_close(db);
+    }
+    const double sync = median(syncMs);
+    const double direct = median(directMs);
+    const double syncCpu = median(syncCpuMs);
+    const double directCpu = median(directCpuMs);
+    // The processor times are robust against other load on the machine; the server's is read in
+    // clock ticks (10 ms).
+    std::printf("first sync of %d entries, median of %d: sync %.1f ms (server CPU %.0f ms), the"
+                " same inserts through SQLite in one transaction %.1f ms (CPU %.0f ms),"
+                " ratio %.2f (CPU %.2f)  failures %d\n",
+                entries, repeats, sync, syncCpu, direct, directCpu,
+                direct > 0 ? sync / direct : 0.0, directCpu > 0 ? syncCpu / directCpu : 0.0,
+                failures);
+    if (failures > 0)
+        std::printf("  first failure: %s\n", firstFailure.substr(0, 200).c_str());
 }
 
 } // namespace
@@ -176,23 +293,37 @@ void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
 int main(int argc, char** argv) {
     int clients = 20;
     int entries = 500;
+    int firstSyncEntries = 10'000;
+    int repeats = 5;
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--clients")
             clients = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--entries")
             entries = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--first-sync")
+            firstSyncEntries = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--repeats")
+            repeats = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--only")
+            only = argv[i + 1];
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%d clients, %d new entries each, all at once\n", clients, entries);
-    const Scenario scenarios[] = {
-        {"one entry per sync, separate accounts", 1, false},
-        // Every reply here also carries what the other devices sent lately (including the rows
-        // re-sent within the clock margin), so this one grows with the square of the traffic.
-        {"25 entries per sync, one account, many devices", 25, true},
-        {"all entries in one sync, separate accounts", entries, false},
-    };
-    for (const Scenario& s : scenarios)
-        runScenario(s, clients, entries);
+    if (only != "first-sync") {
+        std::printf("%d clients, %d new entries each, all at once\n", clients, entries);
+        const Scenario scenarios[] = {
+            {"one entry per sync, separate accounts", 1, false},
+            // Every reply here also carries what the other devices sent lately (including the
+            // rows re-sent within the clock margin), so this one grows with the square of the
+            // traffic.
+            {"25 entries per sync, one account, many devices", 25, true},
+            {"all entries in one sync, separate accounts", entries, false},
+        };
+        for (const Scenario& s : scenarios)
+            runScenario(s, clients, entries);
+    }
+    if (only != "load")
+        runFirstSync(firstSyncEntries, repeats);
     return 0;
 }

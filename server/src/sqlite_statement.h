@@ -53,6 +53,8 @@ public:
     bool step();
     // Runs a statement that returns no rows.
     void run();
+    // Makes the statement ready to run again; its values stay bound until bound anew.
+    void reset();
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;

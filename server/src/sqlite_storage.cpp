@@ -2,9 +2,11 @@
 
 #include "sqlite_statement.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 
 namespace jotvale::server {
 namespace {
@@ -33,6 +35,45 @@ std::string rowTableSql(const char* table) {
            " CHANGED_DEVICE TEXT NOT NULL, PRIMARY KEY (USER_ID, ROW_ID));"
            "CREATE INDEX IF NOT EXISTS " +
            table + "_CHANGED ON " + table + " (USER_ID, CHANGED_AT);";
+}
+
+std::string selectRowsSql(RowKind kind) {
+    return std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE FROM ") +
+           tableOf(kind);
+}
+
+std::string putRowSql(RowKind kind) {
+    return std::string("INSERT INTO ") + tableOf(kind) +
+           " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
+           " CHANGED_DEVICE) VALUES (?, ?, ?, ?, ?, ?)"
+           " ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
+           " BODY = excluded.BODY, CHANGED_AT = excluded.CHANGED_AT,"
+           " CHANGED_SESSION = excluded.CHANGED_SESSION,"
+           " CHANGED_DEVICE = excluded.CHANGED_DEVICE";
+}
+
+// The SQL of each statement that names a row table, per kind, built once.
+struct RowSql {
+    std::string findOne;
+    std::string findMany;
+    std::string put;
+    std::string changedAfter;
+};
+
+const RowSql& rowSql(RowKind kind) {
+    static const auto all = [] {
+        std::array<RowSql, 4> sql;
+        for (RowKind k : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
+            sql[static_cast<std::size_t>(k)] = RowSql{
+                selectRowsSql(k) + " WHERE USER_ID = ? AND ROW_ID = ?",
+                // The ids come as one bound JSON array, so a whole upload is one lookup.
+                selectRowsSql(k) +
+                    " WHERE USER_ID = ? AND ROW_ID IN (SELECT value FROM json_each(?))",
+                putRowSql(k),
+                selectRowsSql(k) + " WHERE USER_ID = ? AND CHANGED_AT > ? ORDER BY CHANGED_AT"};
+        return sql;
+    }();
+    return all[static_cast<std::size_t>(kind)];
 }
 
 StoredRow readRow(const SqliteStatement& s) {
@@ -150,33 +191,42 @@ public:
 
     std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
                                      const std::string& id) override {
-        SqliteStatement s(cache_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
-                                           " CHANGED_DEVICE FROM ") +
-                                   tableOf(kind) + " WHERE USER_ID = ? AND ROW_ID = ?");
+        SqliteStatement s(cache_, rowSql(kind).findOne);
         s.bind(1, userId).bind(2, id);
         if (!s.step())
             return std::nullopt;
         return readRow(s);
     }
 
-    void putRow(std::int64_t userId, RowKind kind, const StoredRow& row) override {
-        SqliteStatement s(cache_, std::string("INSERT INTO ") + tableOf(kind) +
-                                   " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
-                                   " CHANGED_DEVICE) VALUES (?, ?, ?, ?, ?, ?)"
-                                   " ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
-                                   " BODY = excluded.BODY, CHANGED_AT = excluded.CHANGED_AT,"
-                                   " CHANGED_SESSION = excluded.CHANGED_SESSION,"
-                                   " CHANGED_DEVICE = excluded.CHANGED_DEVICE");
-        s.bind(1, userId).bind(2, row.id).bind(3, row.body).bind(4, row.mark.stamp);
-        s.bind(5, row.mark.sessionId).bind(6, row.mark.deviceId).run();
+    std::unordered_map<std::string, StoredRow>
+    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string>& ids) override {
+        std::unordered_map<std::string, StoredRow> rows;
+        if (ids.empty())
+            return rows;
+        SqliteStatement s(cache_, rowSql(kind).findMany);
+        s.bind(1, userId).bind(2, nlohmann::json(ids).dump());
+        while (s.step()) {
+            StoredRow row = readRow(s);
+            std::string id = row.id;
+            rows.emplace(std::move(id), std::move(row));
+        }
+        return rows;
+    }
+
+    void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) override {
+        // One statement for the whole batch: each row only binds its values and runs it.
+        SqliteStatement s(cache_, rowSql(kind).put);
+        s.bind(1, userId);
+        for (const StoredRow& row : rows) {
+            s.bind(2, row.id).bind(3, row.body).bind(4, row.mark.stamp);
+            s.bind(5, row.mark.sessionId).bind(6, row.mark.deviceId).run();
+            s.reset();
+        }
     }
 
     std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
                                             Micros after) override {
-        SqliteStatement s(cache_, std::string("SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION,"
-                                           " CHANGED_DEVICE FROM ") +
-                                   tableOf(kind) +
-                                   " WHERE USER_ID = ? AND CHANGED_AT > ? ORDER BY CHANGED_AT");
+        SqliteStatement s(cache_, rowSql(kind).changedAfter);
         s.bind(1, userId).bind(2, after);
         std::vector<StoredRow> rows;
         while (s.step())

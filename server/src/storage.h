@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace jotvale::server {
@@ -92,7 +93,11 @@ public:
     // Synced rows, per user and kind.
     virtual std::optional<StoredRow> findRow(std::int64_t userId, RowKind kind,
                                              const std::string& id) = 0;
-    virtual void putRow(std::int64_t userId, RowKind kind, const StoredRow& row) = 0;
+    // The stored rows among `ids`, by id; ids with no row are left out.
+    virtual std::unordered_map<std::string, StoredRow>
+    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string>& ids) = 0;
+    // Stores `rows` in their order; a row replaces the one stored under its id.
+    virtual void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) = 0;
     virtual std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
                                                     Micros after) = 0;
     virtual void addEntryRevision(std::int64_t userId, const StoredRow& replaced,

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace jotvale::server {
 namespace {
@@ -25,11 +26,48 @@ std::vector<Json> uploadedRows(const Json& payload, RowKind kind) {
     return rows;
 }
 
-std::string freshEntryId(StorageTransaction& tx, std::int64_t userId, Micros now) {
+// The rows of one kind as this sync sees them: what the store held for the uploaded ids, and
+// every row this sync has decided to write since, in the order decided. The writes reach the
+// store together at the end.
+class RowBatch {
+public:
+    explicit RowBatch(std::unordered_map<std::string, StoredRow> stored)
+        : stored_(std::move(stored)) {}
+
+    // The row under `id` as it stands now; valid until the next put.
+    const StoredRow* find(const std::string& id) const {
+        if (const auto written = latest_.find(id); written != latest_.end())
+            return &writes_[written->second];
+        const auto found = stored_.find(id);
+        return found == stored_.end() ? nullptr : &found->second;
+    }
+    void put(StoredRow row) {
+        latest_.insert_or_assign(row.id, writes_.size());
+        writes_.push_back(std::move(row));
+    }
+    const std::vector<StoredRow>& writes() const { return writes_; }
+
+private:
+    std::unordered_map<std::string, StoredRow> stored_;
+    std::vector<StoredRow> writes_;
+    std::unordered_map<std::string, std::size_t> latest_; // id -> its last write
+};
+
+std::vector<std::string> idsOf(const std::vector<Json>& rows, RowKind kind) {
+    const char* member = rowWire(kind).idMember;
+    std::vector<std::string> ids;
+    ids.reserve(rows.size());
+    for (const Json& row : rows)
+        ids.push_back(row[member].get<std::string>());
+    return ids;
+}
+
+std::string freshEntryId(StorageTransaction& tx, const RowBatch& entries, std::int64_t userId,
+                         Micros now) {
     // Same form as the ids devices make: microseconds since the epoch, as text.
     for (Micros candidate = now;; ++candidate) {
         std::string id = std::to_string(candidate);
-        if (!tx.findRow(userId, RowKind::Entry, id))
+        if (!entries.find(id) && !tx.findRow(userId, RowKind::Entry, id))
             return id;
     }
 }
@@ -173,15 +211,18 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                    (!deviceId.empty() || mark.sessionId == session.id);
         };
 
-        std::array<std::set<std::string>, 4> uploadedIds;
+        std::array<std::unordered_set<std::string>, 4> uploadedIds;
         std::vector<std::string> conflictPairs;
         for (RowKind kind : allRowKinds) {
-            const RowWire& wire = rowWire(kind);
-            for (const Json& row : uploads[static_cast<int>(kind)]) {
-                const std::string id = row[wire.idMember].get<std::string>();
+            const std::vector<Json>& rows = uploads[static_cast<int>(kind)];
+            std::vector<std::string> ids = idsOf(rows, kind);
+            RowBatch batch(tx.findRows(user, kind, ids));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Json& row = rows[i];
+                std::string& id = ids[i];
                 std::string body = row.dump(-1, ' ', false, Json::error_handler_t::replace);
                 uploadedIds[static_cast<int>(kind)].insert(id);
-                const auto existing = tx.findRow(user, kind, id);
+                const StoredRow* existing = batch.find(id);
                 if (existing && existing->body == body)
                     continue;
                 if (kind == RowKind::Entry && existing && !isThisWriter(existing->mark) &&
@@ -189,7 +230,7 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                     // Another writer changed this entry after this device last heard from us:
                     // keep theirs, store this upload beside it, and send both back.
                     Json copy = row;
-                    copy["AppUUID"] = freshEntryId(tx, user, now);
+                    copy["AppUUID"] = freshEntryId(tx, batch, user, now);
                     copy["EntryContent"] = withConflictNote(
                         row["EntryContent"].get<std::string>(),
                         "\u26A0 Conflicting edit from " +
@@ -197,20 +238,20 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                             formatUtcMinute(now) +
                             " UTC; the other version stays in the original entry.");
                     uploadedIds[static_cast<int>(kind)].insert(copy["AppUUID"].get<std::string>());
-                    tx.putRow(user, kind,
-                              StoredRow{copy["AppUUID"].get<std::string>(),
-                                        copy.dump(-1, ' ', false, Json::error_handler_t::replace),
-                                        ChangeMark{now, 0, ""}});
                     conflictPairs.push_back(existing->body);
-                    conflictPairs.push_back(
-                        copy.dump(-1, ' ', false, Json::error_handler_t::replace));
+                    std::string copyBody =
+                        copy.dump(-1, ' ', false, Json::error_handler_t::replace);
+                    conflictPairs.push_back(copyBody);
+                    batch.put(StoredRow{copy["AppUUID"].get<std::string>(), std::move(copyBody),
+                                        ChangeMark{now, 0, ""}});
                     continue;
                 }
                 if (kind == RowKind::Entry && existing)
                     tx.addEntryRevision(user, *existing, now);
-                tx.putRow(user, kind,
-                          StoredRow{id, std::move(body), ChangeMark{now, session.id, deviceId}});
+                batch.put(StoredRow{std::move(id), std::move(body),
+                                    ChangeMark{now, session.id, deviceId}});
             }
+            tx.putRows(user, kind, batch.writes());
         }
 
         for (RowKind kind : allRowKinds) {

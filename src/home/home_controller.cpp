@@ -279,9 +279,10 @@ QCoro::Task<> HomeController::_logout() {
         console::printLine(QStringLiteral("Log out failed: ") + errorText(error));
         co_return;
     }
-    // The session's token goes with the user: nothing sent after this carries it.
-    auto forgetting = m_services.journalService.server().forgetSession();
-    co_await forgetting;
+    // The server ends the session, and its token goes with the user: nothing sent after this
+    // carries it. A server that cannot end it does not hold the log-out up.
+    auto ending = m_services.journalService.server().endSession();
+    co_await ending;
     if (alive(self))
         m_interactions.showLogin();
 }

@@ -12,6 +12,10 @@ QCoro::Task<> ServerAccess::forgetSession() const {
     return session::forget(*this);
 }
 
+QCoro::Task<> ServerAccess::endSession() const {
+    return session::end(*this);
+}
+
 ServerAccess ServerAccess::over(const PlatformBundle& platform) {
     ServerAccess access;
     access.preferences = platform.preferences;

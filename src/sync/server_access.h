@@ -31,6 +31,9 @@ struct ServerAccess {
     // Forgets the login session's token, for log-out and factory reset. Never throws; from the
     // call on, no request carries the old token.
     QCoro::Task<> forgetSession() const;
+    // Log-out: tells the server to end the session, then forgets the token as forgetSession does.
+    // Never throws; the token is forgotten even when the server cannot be told.
+    QCoro::Task<> endSession() const;
 
     // The pieces of `platform` that talking to the server uses; they are shared, not copied.
     static ServerAccess over(const PlatformBundle& platform);

@@ -64,4 +64,20 @@ QCoro::Task<> forget(ServerAccess server) {
         co_await server.sessionTokens->forget();
 }
 
+QCoro::Task<> end(ServerAccess server) {
+    try {
+        HttpHeaders headers = co_await authorizationHeaders(server);
+        if (!headers.isEmpty()) {
+            const QUrl url = server.operationUrl(QStringLiteral("LOGOUT"));
+            QByteArray body = QByteArrayLiteral("{}");
+            // Whatever comes back, the session is over here: the reply is not judged.
+            auto asking = server.http->postJson(url, std::move(body), std::move(headers));
+            co_await asking;
+        }
+    } catch (const std::exception&) {
+        // No connection, or no token to read: the local log-out goes on all the same.
+    }
+    co_await forget(server);
+}
+
 } // namespace session

@@ -35,4 +35,10 @@ QCoro::Task<> keepFromReply(ServerAccess server, nlohmann::json result);
 // Forgets the kept token (log-out, factory reset). Never throws.
 QCoro::Task<> forget(ServerAccess server);
 
+// Log-out: asks the server to end the session ("LOGOUT" with the session header), then forgets
+// the token. Never throws, and the token is forgotten whatever the server does: one that lacks the
+// operation, refuses it or cannot be reached leaves its session to expire on its own. Sends
+// nothing when no usable token is kept.
+QCoro::Task<> end(ServerAccess server);
+
 } // namespace session

@@ -149,9 +149,15 @@ TEST_F(HomeLifecycle, logOutAsksFirstAndOnlyThenForgetsTheUserAndTheSession) {
     EXPECT_EQ(question.buttons[0].label, "Cancel");
     EXPECT_EQ(question.buttons[1].label, "Log Out");
     EXPECT_EQ(question.buttons[1].role, ChoiceButton::Role::Destructive);
+    EXPECT_TRUE(server.requestsTo("/MobileSync.aspx/LOGOUT").isEmpty());
 
+    // The server ends the session first; this one has no answer scripted (500), which does not
+    // hold the log-out up.
     interactions.answers = {question.buttons[1].answer};
     run(home()._logout());
+    const QList<RecordedRequest> logOuts = server.requestsTo("/MobileSync.aspx/LOGOUT");
+    ASSERT_EQ(logOuts.size(), 1);
+    EXPECT_EQ(logOuts[0].header("Authorization"), "Bearer " + QByteArray(64, 'a'));
     EXPECT_FALSE(preferences->getInt(prefkeys::kCurrentUserId).has_value());
     EXPECT_FALSE(sessionTokens->token.has_value());
     EXPECT_EQ(interactions.loginShown, 1);

@@ -75,3 +75,50 @@ TEST_F(SqliteStorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
 }
 
 } // namespace
+
+// A whole upload is looked up and written as one batch. Ids reach the lookup as JSON text, so
+// ids that need escaping there must still find exactly their own row.
+TEST_F(SqliteStorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
+    SqliteStorage storage(databasePath());
+    const std::vector<std::string> ids = {
+        "plain", "with \"quotes\"", "back\\slash", "line\nbreak", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\x93",
+        "[\"not\",\"a list\"]", "0", "00"};
+    storage.atomically([&](StorageTransaction& tx) {
+        std::vector<StoredRow> rows;
+        for (const std::string& id : ids)
+            rows.push_back(StoredRow{id, "{\"v\":\"" + std::to_string(rows.size()) + "\"}",
+                                     ChangeMark{10, 1, "LAPTOP"}});
+        // A second row with an id already in the batch replaces the first, as in order.
+        rows.push_back(StoredRow{"plain", "{\"v\":\"last\"}", ChangeMark{11, 2, "DESKTOP"}});
+        tx.putRows(1, RowKind::Entry, rows);
+        tx.putRows(2, RowKind::Entry, {StoredRow{"plain", "{\"v\":\"other user\"}", {12, 3, "X"}}});
+        tx.putRows(1, RowKind::Reminder, {StoredRow{"0", "{\"v\":\"reminder\"}", {13, 1, "L"}}});
+    });
+    storage.reading([&](StorageTransaction& tx) {
+        std::vector<std::string> asked = ids;
+        asked.push_back("missing");
+        asked.push_back("plain"); // asked twice, found once
+        const auto found = tx.findRows(1, RowKind::Entry, asked);
+        ASSERT_EQ(found.size(), ids.size());
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            SCOPED_TRACE(ids[i]);
+            ASSERT_TRUE(found.contains(ids[i]));
+            EXPECT_EQ(found.at(ids[i]).id, ids[i]);
+            EXPECT_EQ(found.at(ids[i]).body, "{\"v\":\"" + std::to_string(i) + "\"}");
+        }
+        const StoredRow& plain = found.at("plain");
+        EXPECT_EQ(plain.body, "{\"v\":\"last\"}");
+        EXPECT_EQ(plain.mark.stamp, 11);
+        EXPECT_EQ(plain.mark.sessionId, 2);
+        EXPECT_EQ(plain.mark.deviceId, "DESKTOP");
+
+        EXPECT_TRUE(tx.findRows(1, RowKind::Entry, {}).empty());
+        EXPECT_TRUE(tx.findRows(3, RowKind::Entry, ids).empty());
+        EXPECT_EQ(tx.findRows(2, RowKind::Entry, ids).at("plain").body, "{\"v\":\"other user\"}");
+        const auto reminders = tx.findRows(1, RowKind::Reminder, ids);
+        ASSERT_EQ(reminders.size(), 1u);
+        EXPECT_EQ(reminders.at("0").body, "{\"v\":\"reminder\"}");
+        // The single-row lookup agrees with the batch.
+        EXPECT_EQ(tx.findRow(1, RowKind::Entry, "line\nbreak")->body, found.at("line\nbreak").body);
+    });
+}

@@ -6,6 +6,7 @@ using namespace jotvale::server;
 using namespace jotvale::server::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -29,6 +30,47 @@ protected:
 
     Device laptop, desktop;
 };
+
+// An upload may name one entry more than once; each later copy is judged against what the
+// earlier ones left, and each conflict copy gets an id of its own.
+TEST_F(SyncConflictTest, anEntryUploadedTwiceInOneSyncIsJudgedInOrder) {
+    ASSERT_TRUE(sync(laptop, Json::array({entry("100", "laptop edit")})).ok());
+    const Reply reply = sync(desktop, Json::array({entry("100", "desktop one"),
+                                                   entry("100", "desktop two"),
+                                                   entry("200", "new one"), entry("200", "new two")}));
+    ASSERT_TRUE(reply.ok()) << reply.inner.dump();
+    const Json& changes = reply.inner["serverChanges"];
+    // Each conflict comes back as the kept version and the copy.
+    ASSERT_EQ(changes.size(), 4u) << changes.dump();
+    for (const std::size_t kept : {0u, 2u}) {
+        EXPECT_EQ(changes[kept]["AppUUID"], "100");
+        EXPECT_EQ(changes[kept]["EntryContent"], "laptop edit");
+    }
+    const std::string firstCopy = changes[1]["AppUUID"];
+    const std::string secondCopy = changes[3]["AppUUID"];
+    EXPECT_NE(firstCopy, secondCopy);
+    ASSERT_TRUE(stored(firstCopy));
+    ASSERT_TRUE(stored(secondCopy));
+    const std::string firstContent = Json::parse(stored(firstCopy)->body)["EntryContent"];
+    const std::string secondContent = Json::parse(stored(secondCopy)->body)["EntryContent"];
+    EXPECT_TRUE(firstContent.ends_with("\ndesktop one")) << firstContent;
+    EXPECT_TRUE(secondContent.ends_with("\ndesktop two")) << secondContent;
+    EXPECT_EQ(Json::parse(stored("100")->body)["EntryContent"], "laptop edit");
+
+    // A new entry named twice: the later version is kept and the earlier one is a revision.
+    EXPECT_EQ(Json::parse(stored("200")->body)["EntryContent"], "new two");
+    std::vector<StoredRow> revisions;
+    storage().atomically(
+        [&](StorageTransaction& tx) { revisions = tx.entryRevisions(laptop.userId, "200"); });
+    ASSERT_EQ(revisions.size(), 1u);
+    EXPECT_EQ(Json::parse(revisions[0].body)["EntryContent"], "new one");
+    EXPECT_EQ(revisions[0].mark.deviceId, "Windows_DESKTOP");
+
+    const Reply laptopNext = sync(laptop);
+    ASSERT_TRUE(laptopNext.ok());
+    EXPECT_THAT(ids(laptopNext.inner["serverChanges"]),
+                UnorderedElementsAre(firstCopy, secondCopy, "200"));
+}
 
 TEST_F(SyncConflictTest, concurrentEditsKeepBothVersions) {
     ASSERT_TRUE(

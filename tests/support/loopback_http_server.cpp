@@ -6,6 +6,9 @@
 
 namespace {
 
+// Answered only from replies scripted for it; see the class comment.
+const QByteArray kLogOutPath = QByteArrayLiteral("/MobileSync.aspx/LOGOUT");
+
 const char* reasonPhrase(int status) {
     switch (status) {
     case 200:
@@ -90,6 +93,27 @@ void LoopbackHttpServer::enqueueJson(const QByteArray& json, int status,
     enqueue(std::move(reply));
 }
 
+QList<RecordedRequest> LoopbackHttpServer::requestsTo(const QByteArray& path) const {
+    QList<RecordedRequest> found;
+    for (const RecordedRequest& request : m_requests)
+        if (request.path == path)
+            found.append(request);
+    return found;
+}
+
+ScriptedReply LoopbackHttpServer::replyFor(const QByteArray& path) {
+    if (auto routed = m_routedReplies.find(path);
+        routed != m_routedReplies.end() && !routed->isEmpty())
+        return routed->takeFirst();
+    if (path != kLogOutPath && !m_replies.isEmpty())
+        return m_replies.takeFirst();
+    ScriptedReply none;
+    none.status = 500;
+    none.contentType = "text/plain";
+    none.body = "no reply scripted";
+    return none;
+}
+
 void LoopbackHttpServer::acceptConnections() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
@@ -110,14 +134,7 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     if (m_beforeReply)
         m_beforeReply(request);
 
-    ScriptedReply reply;
-    if (m_replies.isEmpty()) {
-        reply.status = 500;
-        reply.contentType = "text/plain";
-        reply.body = "no reply scripted";
-    } else {
-        reply = m_replies.takeFirst();
-    }
+    const ScriptedReply reply = replyFor(request.path);
     QByteArray out =
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())

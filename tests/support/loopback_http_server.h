@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
@@ -29,8 +30,12 @@ struct ScriptedReply {
 };
 
 // A real HTTP/1.1 server on 127.0.0.1 (any free port) for tests. Replies are taken from a queue
-// in order; when the queue is empty it answers 500. Every request is recorded. An optional hook
-// runs when a request has arrived and before the reply goes out, while the client is waiting.
+// in order; when the queue is empty it answers 500. A reply can also be scripted for one request
+// target (enqueueFor): a request to that target takes it before anything from the common queue.
+// Log-out requests ("/MobileSync.aspx/LOGOUT") take only replies scripted for them, so the one the
+// program sends on every log-out never takes a reply meant for a later request; unscripted, they
+// get 500. Every request is recorded. An optional hook runs when a request has arrived and before
+// the reply goes out, while the client is waiting.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +47,10 @@ public:
     QUrl url(const QString& path) const { return QUrl(baseUrl() + path); }
 
     void enqueue(ScriptedReply reply) { m_replies.append(std::move(reply)); }
+    // A reply for the next request to `path` (the request target, e.g. "/MobileSync.aspx/LOGOUT").
+    void enqueueFor(const QByteArray& path, ScriptedReply reply) {
+        m_routedReplies[path].append(std::move(reply));
+    }
     // A reply carrying a JSON text, with the given Content-Type.
     void enqueueJson(
         const QByteArray& json, int status = 200,
@@ -51,14 +60,18 @@ public:
     }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // The recorded requests to `path`, in order.
+    QList<RecordedRequest> requestsTo(const QByteArray& path) const;
     int pendingReplies() const { return static_cast<int>(m_replies.size()); }
 
 private:
     void acceptConnections();
     void readFrom(class QTcpSocket* socket);
+    ScriptedReply replyFor(const QByteArray& path);
 
     QTcpServer m_server;
     QList<ScriptedReply> m_replies;
+    QMap<QByteArray, QList<ScriptedReply>> m_routedReplies;
     QList<RecordedRequest> m_requests;
     std::function<void(const RecordedRequest&)> m_beforeReply;
 };

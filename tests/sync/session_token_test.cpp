@@ -7,6 +7,8 @@
 #include "sync/session_token.h"
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 
 namespace {
 
@@ -156,6 +158,77 @@ TEST_F(SessionTokenTest, afterForgetSessionTheSyncCarriesNoToken) {
     testsupport::runTask(access.forgetSession());
     ASSERT_TRUE(sync());
     EXPECT_FALSE(lastRequestHasAuthorization());
+}
+
+// Log-out ends the session on the server, and whatever the server makes of that, the token is
+// gone afterwards. The log-out request takes no reply scripted for the next one.
+TEST_F(SessionTokenTest, endSessionSendsLogOutWithTheTokenAndForgetsItWhateverTheAnswer) {
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray body;
+    };
+    const QList<Case> cases = {
+        {"success", 200, R"({"d":"{\"status\":\"SUCCESS\"}"})"},
+        {"an ERROR reply", 200, R"({"d":"{\"status\":\"ERROR\",\"message\":\"No.\"}"})"},
+        {"no such operation", 404, "Not Found"},
+        {"a bad request", 400, R"({"Message":"Invalid web service call"})"},
+        {"a body that is no JSON", 200, "<html>"},
+    };
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tokens->token = kToken;
+        const qsizetype before = server.requestsTo("/MobileSync.aspx/LOGOUT").size();
+        ScriptedReply reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        server.enqueueFor("/MobileSync.aspx/LOGOUT", reply);
+        replyWith({{"status", "SUCCESS"}}); // meant for a later request
+
+        testsupport::runTask(access.endSession());
+        const QList<RecordedRequest> logOuts = server.requestsTo("/MobileSync.aspx/LOGOUT");
+        ASSERT_EQ(logOuts.size(), before + 1);
+        EXPECT_EQ(logOuts.last().method, "POST");
+        EXPECT_EQ(logOuts.last().header("Authorization"), "Bearer " + kToken.toLatin1());
+        EXPECT_EQ(logOuts.last().body, "{}");
+        EXPECT_EQ(tokens->token, std::nullopt);
+        ASSERT_EQ(server.pendingReplies(), 1);
+        // The sync after it gets the reply scripted for it, and carries no token.
+        JournalService service(database.query(), access);
+        EXPECT_TRUE(testsupport::runTask(service.syncWithServer()));
+        EXPECT_FALSE(lastRequestHasAuthorization());
+    }
+    // Unscripted, a log-out gets 500 and still leaves the common queue alone.
+    tokens->token = kToken;
+    replyWith({{"status", "SUCCESS"}});
+    testsupport::runTask(access.endSession());
+    EXPECT_EQ(tokens->token, std::nullopt);
+    EXPECT_EQ(server.pendingReplies(), 1);
+}
+
+TEST_F(SessionTokenTest, endSessionForgetsTheTokenWhenTheServerCannotBeReached) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    access.serverBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close(); // nothing listens there any more: the connection is refused
+    tokens->token = kToken;
+    testsupport::runTask(access.endSession());
+    EXPECT_EQ(tokens->token, std::nullopt);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(SessionTokenTest, endSessionWithoutAUsableTokenSendsNothing) {
+    const QList<std::optional<QString>> kept = {std::nullopt, QStringLiteral("abc\nX-Injected: 1")};
+    for (const std::optional<QString>& token : kept) {
+        tokens->token = token;
+        testsupport::runTask(access.endSession());
+        EXPECT_EQ(tokens->token, std::nullopt);
+    }
+    // Without a token store at all there is nothing to end or forget.
+    access.sessionTokens.reset();
+    testsupport::runTask(access.endSession());
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(SessionTokenTest, aKeptTokenThatCannotGoIntoAHeaderIsNotSent) {

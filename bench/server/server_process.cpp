@@ -1,0 +1,98 @@
+#include "server_process.h"
+
+#include "http_server.h"
+#include "sqlite_storage.h"
+#include "trivia_bank.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+using namespace jotvale::server;
+
+namespace {
+
+[[noreturn]] void serve(const std::string& databasePath, std::size_t connectionsPerAddress,
+                        int portWriter, int stopReader) {
+    int port = -1;
+    try {
+        SqliteStorage storage(databasePath);
+        const TriviaBank bank = TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE);
+        ServerSettings settings;
+        settings.passwordCost = PasswordCost::minimum(); // accounts are set up, not measured
+        settings.log = [](const std::string&) {};
+        settings.connections.connectionsPerAddress = connectionsPerAddress;
+        HttpServer server(storage, bank, settings);
+        port = server.bindAnyPort("127.0.0.1");
+        if (write(portWriter, &port, sizeof port) != sizeof port || port < 0)
+            _exit(1);
+        std::thread stopper([&] {
+            char ignored = 0;
+            while (read(stopReader, &ignored, 1) > 0) {
+            }
+            server.stop();
+        });
+        server.listen();
+        stopper.join();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "server process: %s\n", e.what());
+        if (port < 0) {
+            const int failed = -1;
+            [[maybe_unused]] auto written = write(portWriter, &failed, sizeof failed);
+        }
+        _exit(1);
+    }
+    _exit(0);
+}
+
+} // namespace
+
+ServerProcess::ServerProcess(const std::string& databasePath, std::size_t connectionsPerAddress) {
+    int portPipe[2];
+    int stopPipe[2];
+    if (pipe(portPipe) != 0 || pipe(stopPipe) != 0)
+        throw std::runtime_error("no pipe for the server process");
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("cannot fork the server process");
+    if (pid_ == 0) {
+        close(portPipe[0]);
+        close(stopPipe[1]);
+        serve(databasePath, connectionsPerAddress, portPipe[1], stopPipe[0]);
+    }
+    close(portPipe[1]);
+    close(stopPipe[0]);
+    stopWriter_ = stopPipe[1];
+    if (read(portPipe[0], &port_, sizeof port_) != sizeof port_ || port_ < 0) {
+        close(portPipe[0]);
+        close(stopWriter_);
+        waitpid(pid_, nullptr, 0);
+        throw std::runtime_error("the server process did not start");
+    }
+    close(portPipe[0]);
+}
+
+ServerProcess::~ServerProcess() {
+    close(stopWriter_);
+    waitpid(pid_, nullptr, 0);
+}
+
+double ServerProcess::cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold spaces: state is
+    // the first of them, user time the 12th and system time the 13th (in clock ticks).
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}

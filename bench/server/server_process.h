@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// The sync server in a child process of the bench, over one SQLite file, so that its processor
+// time can be read apart from the clients'. Fork it before the bench starts any thread.
+class ServerProcess {
+public:
+    // Every client of the bench comes from 127.0.0.1, so that address may hold
+    // `connectionsPerAddress` connections at once.
+    ServerProcess(const std::string& databasePath, std::size_t connectionsPerAddress);
+    ~ServerProcess(); // stops the server and waits for the child to end
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    // User and system processor time the child has used so far, in seconds.
+    double cpuSeconds() const;
+
+private:
+    pid_t pid_ = -1;
+    int port_ = -1;
+    int stopWriter_ = -1; // closing it tells the child to stop
+};
