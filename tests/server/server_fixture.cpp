@@ -51,6 +51,10 @@ Reply ServerFixture::post(const std::string& operation, const std::string& body,
                           const std::optional<std::string>& token) {
     httplib::Client client("127.0.0.1", port_);
     client.set_tcp_nodelay(true);
+    // Some requests carry megabytes of deeply nested text; on a busy machine their answer can
+    // take longer than the client library's default of five seconds.
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     httplib::Headers headers;
     if (token)
         headers.emplace("Authorization", "Bearer " + *token);
