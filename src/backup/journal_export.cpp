@@ -243,9 +243,9 @@ ExportSummary exportOnConnection(SqliteConnection& connection, const ExportOptio
     return summary;
 }
 
-QCoro::Task<ExportSummary> exportJournal(CQuery& cQ, ExportOptions options,
+QCoro::Task<ExportSummary> exportJournal(CQuery* cQ, ExportOptions options,
                                          std::shared_ptr<BackupProgress> progress) {
-    auto done = cQ.database().run([options = std::move(options), progress](SqliteConnection& c) {
+    auto done = cQ->database().run([options = std::move(options), progress](SqliteConnection& c) {
         return exportOnConnection(c, options, *progress);
     });
     co_return co_await done;

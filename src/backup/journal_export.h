@@ -41,7 +41,7 @@ ExportSummary exportOnConnection(SqliteConnection& connection, const ExportOptio
                                  BackupProgress& progress);
 
 // Sends the export to the database thread as one job.
-QCoro::Task<ExportSummary> exportJournal(CQuery& cQ, ExportOptions options,
+QCoro::Task<ExportSummary> exportJournal(CQuery* cQ, ExportOptions options,
                                          std::shared_ptr<BackupProgress> progress);
 
 // A folder named `name` inside `parent` that does not exist yet: `name`, then "name (2)" ...

@@ -213,17 +213,17 @@ RestoreSummary applyOnConnection(SqliteConnection& connection, const QString& pa
     return summary;
 }
 
-QCoro::Task<RestoreSummary> planRestore(CQuery& cQ, QString path,
+QCoro::Task<RestoreSummary> planRestore(CQuery* cQ, QString path,
                                         std::shared_ptr<BackupProgress> progress) {
-    auto done = cQ.database().run([path = std::move(path), progress](SqliteConnection& c) {
+    auto done = cQ->database().run([path = std::move(path), progress](SqliteConnection& c) {
         return planOnConnection(c, path, *progress);
     });
     co_return co_await done;
 }
 
-QCoro::Task<RestoreSummary> applyRestore(CQuery& cQ, QString path,
+QCoro::Task<RestoreSummary> applyRestore(CQuery* cQ, QString path,
                                          std::shared_ptr<BackupProgress> progress) {
-    auto done = cQ.database().run([path = std::move(path), progress](SqliteConnection& c) {
+    auto done = cQ->database().run([path = std::move(path), progress](SqliteConnection& c) {
         return applyOnConnection(c, path, *progress);
     });
     co_return co_await done;

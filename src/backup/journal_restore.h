@@ -48,9 +48,9 @@ RestoreSummary applyOnConnection(SqliteConnection& connection, const QString& pa
                                  BackupProgress& progress);
 
 // The same, each sent to the database thread as one job.
-QCoro::Task<RestoreSummary> planRestore(CQuery& cQ, QString path,
+QCoro::Task<RestoreSummary> planRestore(CQuery* cQ, QString path,
                                         std::shared_ptr<BackupProgress> progress);
-QCoro::Task<RestoreSummary> applyRestore(CQuery& cQ, QString path,
+QCoro::Task<RestoreSummary> applyRestore(CQuery* cQ, QString path,
                                          std::shared_ptr<BackupProgress> progress);
 
 } // namespace journalrestore

@@ -157,15 +157,15 @@ ExportSummary exportTo(BackupDatabase& database, const QString& destination,
     if (progress && progress->isCancelled())
         own->cancel();
     ExportOptions options{destination, kServerBase, QStringLiteral("2026-12-15T20:00:00Z")};
-    return runTask(journalexport::exportJournal(database.query(), options, own));
+    return runTask(journalexport::exportJournal(&database.query(), options, own));
 }
 
 RestoreSummary planFrom(BackupDatabase& database, const QString& backupFile) {
-    return runTask(journalrestore::planRestore(database.query(), backupFile,
+    return runTask(journalrestore::planRestore(&database.query(), backupFile,
                                                std::make_shared<BackupProgress>()));
 }
 
 RestoreSummary restoreFrom(BackupDatabase& database, const QString& backupFile) {
-    return runTask(journalrestore::applyRestore(database.query(), backupFile,
+    return runTask(journalrestore::applyRestore(&database.query(), backupFile,
                                                 std::make_shared<BackupProgress>()));
 }
