@@ -68,6 +68,29 @@ private:
     QFile m_file;
 };
 
+// A read transaction: every statement inside it sees the journal at one moment. It takes no write
+// lock, so another program on the same file (the window while the command line exports) is held
+// up only when it commits, for as long as SQLite's busy wait allows.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqliteConnection& connection)
+        : m_connection(connection) {
+        m_connection.exec(QStringLiteral("BEGIN"));
+    }
+    ~ReadSnapshot() {
+        try {
+            m_connection.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // nothing was written, so there is nothing to keep or undo
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    SqliteConnection& m_connection;
+};
+
 // Pass one: the file name of every entry, in the order of pass two, so that links between
 // entries can point at files not written yet.
 std::vector<QString> entryFileNames(SqliteConnection& connection, QHash<QString, QString>& byId,
@@ -217,22 +240,22 @@ ExportSummary exportOnConnection(SqliteConnection& connection, const ExportOptio
                                staging.errorString())
                                   .toStdString());
 
-    // One read transaction: every file shows the journal at one moment.
-    Transaction snapshot(connection);
-    qint64 total = countOf(connection, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_ENTRIES WHERE "
-                                                      "ISDELETED IS NOT 1"));
-    for (const backupformat::TableKey& key : backupformat::tables())
-        total += countOf(connection, QStringLiteral("SELECT COUNT(*) FROM %1").arg(key.table));
-    progress.reset();
-    progress.setTotal(total);
-
     ExportSummary summary;
     summary.folder = destination;
-    summary.entryFiles =
-        writeEntryFiles(connection, staging.path(), options.serverBaseAddress, progress);
-    summary.tableRows = writeBackup(connection, QDir(staging.path()).filePath(kBackupFile),
-                                    options.exportedAt, progress);
-    snapshot.commit();
+    {
+        // Every file shows the journal at one moment.
+        const ReadSnapshot snapshot(connection);
+        qint64 total = countOf(connection, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_ENTRIES "
+                                                          "WHERE ISDELETED IS NOT 1"));
+        for (const backupformat::TableKey& key : backupformat::tables())
+            total += countOf(connection, QStringLiteral("SELECT COUNT(*) FROM %1").arg(key.table));
+        progress.reset();
+        progress.setTotal(total);
+        summary.entryFiles =
+            writeEntryFiles(connection, staging.path(), options.serverBaseAddress, progress);
+        summary.tableRows = writeBackup(connection, QDir(staging.path()).filePath(kBackupFile),
+                                        options.exportedAt, progress);
+    }
 
     progress.throwIfCancelled();
     if (QFileInfo::exists(destination))

@@ -1,11 +1,12 @@
 #include "backup/backup_progress.h"
-#include "themed_screenshots.h"
+#include "ui/themed_screenshots.h"
 #include "ui/backup/backup_progress_dialog.h"
 #include "ui/backup/restore_summary_dialog.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
