@@ -59,7 +59,7 @@ void fillJournal(CQuery& cQ, int count) {
                                 .arg(1 + i % 12, 2, 10, QChar('0'))
                                 .arg(1 + i % 28, 2, 10, QChar('0')),
                             QStringLiteral("2025-03-01T10:00:00"), qint64(i % 2),
-                            QStringLiteral(i % 5 ? "NONE" : "WEEKLY"), qint64(i % 9 == 0)});
+                            QString::fromLatin1(i % 5 ? "NONE" : "WEEKLY"), qint64(i % 9 == 0)});
             insert.step();
             insert.reset();
         }
