@@ -18,6 +18,16 @@ struct Parser {
     QCommandLineParser parser;
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption exportTo{
+        QStringLiteral("export"),
+        QStringLiteral("Export the journal to FOLDER (Markdown files and backup.json) without "
+                       "opening a window."),
+        QStringLiteral("FOLDER")};
+    const QCommandLineOption restoreFrom{
+        QStringLiteral("restore"),
+        QStringLiteral("Restore the backup FILE into the journal without opening a window."),
+        QStringLiteral("FILE")};
+    const bool backupOptionsAdded = parser.addOptions({exportTo, restoreFrom});
 };
 
 } // namespace
@@ -33,6 +43,22 @@ QString informationText(const QStringList& arguments) {
         return cli.parser.helpText();
     return QCoreApplication::applicationName() + QLatin1Char(' ') +
            QCoreApplication::applicationVersion() + QLatin1Char('\n');
+}
+
+std::optional<backupconsole::Command> backupCommand(const QStringList& arguments) {
+    const Parser cli(arguments);
+    if (cli.parser.isSet(cli.exportTo))
+        return backupconsole::Command{backupconsole::Command::Kind::Export,
+                                      cli.parser.value(cli.exportTo)};
+    if (cli.parser.isSet(cli.restoreFrom))
+        return backupconsole::Command{backupconsole::Command::Kind::Restore,
+                                      cli.parser.value(cli.restoreFrom)};
+    return std::nullopt;
+}
+
+bool asksForBothBackupCommands(const QStringList& arguments) {
+    const Parser cli(arguments);
+    return cli.parser.isSet(cli.exportTo) && cli.parser.isSet(cli.restoreFrom);
 }
 
 void rejectUnknownOptions(const QCoreApplication& application) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "backup/backup_console.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QCoreApplication;
 
@@ -14,6 +17,10 @@ namespace commandline {
 bool asksForInformation(const QStringList& arguments);
 // The help or version text they ask for. Needs a QCoreApplication.
 QString informationText(const QStringList& arguments);
+
+// "--export FOLDER" or "--restore FILE": work done without a window (see backupconsole).
+std::optional<backupconsole::Command> backupCommand(const QStringList& arguments);
+bool asksForBothBackupCommands(const QStringList& arguments);
 
 // Ends the program with a message and exit code 1 when an option is not known.
 void rejectUnknownOptions(const QCoreApplication& application);

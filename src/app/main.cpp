@@ -1,3 +1,4 @@
+#include "app/backup_command.h"
 #include "app/command_line.h"
 #include "app/crash_report.h"
 #include "app/main_window_host.h"
@@ -77,6 +78,15 @@ int main(int argc, char* argv[]) {
             commandline::informationText(QCoreApplication::arguments()).toLocal8Bit().constData(),
             stdout);
         return 0;
+    }
+    if (const auto command = commandline::backupCommand(argumentList(argc, argv))) {
+        const QCoreApplication headless(argc, argv);
+        commandline::rejectUnknownOptions(headless);
+        if (commandline::asksForBothBackupCommands(QCoreApplication::arguments())) {
+            console::printLine(QStringLiteral("Give either --export or --restore, not both."));
+            return 1;
+        }
+        return runBackupCommand(*command);
     }
     QApplication application(argc, argv);
     commandline::rejectUnknownOptions(application);

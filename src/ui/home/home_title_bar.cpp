@@ -70,7 +70,9 @@ HomeTitleBar::HomeTitleBar(QWidget* parent)
     const std::pair<const char*, const char*> items[] = {{"trivia", "Daily Trivia"},
                                                          {"wipe", "Wipe Data"},
                                                          {"factory_reset", "Factory Reset"},
-                                                         {"logout", "Log Out"}};
+                                                         {"logout", "Log Out"},
+                                                         {"export", "Export Journal…"},
+                                                         {"restore", "Restore Backup…"}};
     for (const auto& [value, text] : items)
         m_menu->addAction(QString::fromUtf8(text))->setData(QString::fromLatin1(value));
     m_more->setMenu(m_menu);

@@ -52,7 +52,8 @@ signals:
     void clutterPressed();
     void clearFilterPressed();
     void syncPressed();
-    // One of the "More Options" items: "about", "trivia", "wipe", "factory_reset", "logout".
+    // One of the "More Options" items: "about", "trivia", "wipe", "factory_reset", "logout",
+    // "export", "restore".
     void menuItemChosen(const QString& value);
 
 protected:

@@ -1,5 +1,7 @@
 #include "ui/home/journal_home_screen.h"
 
+#include "ui/backup/backup_menu_flow.h"
+
 #include "home/home_controller.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
@@ -28,6 +30,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -61,6 +64,8 @@ JournalHomeScreen::JournalHomeScreen(HomeScreenContext context, QWidget* parent)
     setObjectName(QStringLiteral("JournalHomeScreen"));
     setAccessibleName(QStringLiteral("Journal"));
     m_asker = std::make_unique<DialogAsker>(this, m_context.briefMessages);
+    m_backup = std::make_unique<BackupMenuFlow>(this, m_context.cQ, *m_asker,
+                                                m_context.serverBaseUrl);
     m_controller = new HomeController(homeServicesFrom(m_context), *m_asker, *this, this);
     const Clock& clock = m_context.clock;
 
@@ -196,7 +201,19 @@ void JournalHomeScreen::onMenuItem(const QString& value) {
         m_controller->_wipeData();
     } else if (value == QStringLiteral("factory_reset")) {
         m_controller->_factoryReset();
+    } else if (value == QStringLiteral("export")) {
+        m_backup->exportJournal();
+    } else if (value == QStringLiteral("restore")) {
+        restoreBackup();
     }
+}
+
+QCoro::Task<> JournalHomeScreen::restoreBackup() {
+    const QPointer<JournalHomeScreen> self(this);
+    auto restoring = m_backup->restoreBackup();
+    const bool changed = co_await restoring;
+    if (self && changed)
+        co_await m_controller->_refreshDashboard();
 }
 
 void JournalHomeScreen::openTrivia() {

@@ -13,6 +13,7 @@ class ForegroundWatcher;
 #include <functional>
 #include <memory>
 
+class BackupMenuFlow;
 class BreadcrumbHeader;
 class BriefMessages;
 class Clipboard;
@@ -112,9 +113,12 @@ private:
     void onCardAction(CardAction action, const HomeEntry& entry);
     void onMenuItem(const QString& value);
     void openTrivia();
+    // Restores a backup and reloads the list when it changed anything.
+    QCoro::Task<> restoreBackup();
 
     HomeScreenContext m_context;
     std::unique_ptr<DialogAsker> m_asker;
+    std::unique_ptr<BackupMenuFlow> m_backup;
     HomeController* m_controller;
     HomeTitleBar* m_titleBar;
     HomeCalendar* m_calendar;

@@ -342,7 +342,8 @@ TEST_F(HomeScreenTest, theMenuShowsTheVersion) {
     for (QAction* action : items)
         texts << action->text();
     EXPECT_EQ(texts, QStringList({"App Info (v1.4.2)", "Daily Trivia", "Wipe Data",
-                                  "Factory Reset", "Log Out"}));
+                                  "Factory Reset", "Log Out", "Export Journal…",
+                                  "Restore Backup…"}));
 }
 
 TEST_F(HomeScreenTest, dailyTriviaOpensTheTriviaScreenAndItsBackArrowReturns) {
