@@ -17,23 +17,46 @@ namespace {
 
 using fuzzcheck::require;
 
-void checkRoundTrip(const RichDocument& document, const std::string& input) {
+RichDocument reimported(const RichDocument& document, const std::string& input) {
     const std::string exported = document.toJson();
-    std::optional<RichDocument> again;
     try {
-        again = RichDocument::fromJsonText(QString::fromStdString(exported));
+        return RichDocument::fromJsonText(QString::fromStdString(exported));
     } catch (const DeltaError& error) {
         fuzzcheck::fail("an exported document imports again",
                         input + "\nexported: " + exported + "\n" + error.what());
     }
-    require(*again == document, "the re-imported document equals the imported one",
-            input + "\nexported: " + exported + "\nagain: " + again->toJson());
-    require(again->toJson() == exported, "exporting the re-imported document changes nothing",
-            input + "\nexported: " + exported + "\nagain: " + again->toJson());
-    require(again->plainText() == document.plainText() && again->length() == document.length(),
-            "the text survives the round trip", input);
+}
+
+// The document without its last line, which must be empty and unformatted: what a Delta import
+// drops from a document of more than one line.
+std::optional<RichDocument> withoutEmptyLastLine(const RichDocument& document) {
+    if (!document.plainText().endsWith(QLatin1String("\n\n")))
+        return std::nullopt;
+    std::vector<RichDocument::Run> runs = document.runs();
+    RichDocument::Run& last = runs.back();
+    if (last.isEmbed() || !last.attributes.is_null() || !last.otherMembers.is_null())
+        return std::nullopt;
+    last.text.chop(1);
+    if (last.text.isEmpty())
+        runs.pop_back();
+    return RichDocument::fromRuns(std::move(runs));
+}
+
+// Exporting a document and importing the export gives the document back, except that the import
+// drops an empty, unformatted last line (so a document made of plain text, which has one, loses
+// it on its first save). Nothing else may change: no character, attribute or member.
+void checkRoundTrip(const RichDocument& document, const std::string& input) {
     require(!document.runs().empty() && document.plainText().endsWith(QLatin1Char('\n')),
             "a document ends with a line break", input);
+    const RichDocument again = reimported(document, input);
+    if (again == document) {
+        require(again.toJson() == document.toJson(), "exporting it again changes nothing", input);
+        return;
+    }
+    const auto shortened = withoutEmptyLastLine(document);
+    require(shortened && again == *shortened,
+            "the round trip changes nothing but an empty last line",
+            input + "\nexported: " + document.toJson() + "\nagain: " + again.toJson());
 }
 
 } // namespace

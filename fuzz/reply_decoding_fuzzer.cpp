@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and a type without one that is not JSON falls back to ISO-8859-1.
     const std::string detail = contentType.toStdString() + "\n" + body.toHex().toStdString();
     if (contentType == "application/json") {
-        const bool validUtf8 = QString::fromUtf8(body).toUtf8() == body;
+        // Both Qt readers drop a leading byte order mark.
+        const bool validUtf8 = QString::fromUtf8(body).toUtf8() == withoutByteOrderMark(body);
         require(text.has_value() == validUtf8, "UTF-8 bodies decode exactly when they are valid",
                 detail);
         if (text)
