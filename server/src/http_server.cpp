@@ -238,13 +238,9 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
 
     // A body is read only for a known session, so nobody without one can make the server hold
     // one; large bodies only a few at a time.
-    if (withSession) {
-        try {
-            accounts_.requireSession(bearerToken(req));
-        } catch (const Refusal& e) {
-            refuseAndClose(200, e.what());
-            return;
-        }
+    if (const auto refusal = sessionRefusal(name, req)) {
+        refuseAndClose(200, *refusal);
+        return;
     }
     std::optional<LargeBodySlot> slot;
     if (chunked || declared > largeBodyBytes) {
@@ -284,6 +280,34 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
     // Give the pages of a large body back to the system rather than keep them for the process.
     if (slot)
         malloc_trim(0);
+}
+
+std::optional<std::string> HttpServer::sessionRefusal(const std::string& name,
+                                                      const httplib::Request& req) {
+    if (!needsSession(name))
+        return std::nullopt;
+    try {
+        accounts_.requireSession(bearerToken(req));
+    } catch (const Refusal& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+OperationReply HttpServer::serveInProcess(const std::string& operation, const std::string& body,
+                                          const std::optional<std::string>& authorization) {
+    httplib::Request req;
+    req.method = "POST";
+    req.path = operationPrefix + operation;
+    req.remote_addr = "127.0.0.1";
+    if (authorization)
+        req.headers.emplace("Authorization", *authorization);
+    httplib::Response res;
+    if (const auto refusal = sessionRefusal(operation, req))
+        answer(res, 200, refusalReply(*refusal));
+    else
+        handleOperation(operation, body, req, res);
+    return {res.status, res.body};
 }
 
 bool HttpServer::bodyOnPace(std::size_t received) const {

@@ -39,6 +39,12 @@ struct ServerSettings {
     HashingLimits hashing;
 };
 
+// The status and body of one operation's reply.
+struct OperationReply {
+    int status = 0;
+    std::string body;
+};
+
 // The HTTP face of the server: routes, the reply envelope, refusals and the request log.
 class HttpServer {
 public:
@@ -53,6 +59,12 @@ public:
     bool listen();
     void stop();
 
+    // Answers one operation whose body has arrived, as the route does, without a connection:
+    // for tools that drive the handlers in process. `authorization` is the Authorization
+    // header's value, when the request has one. Nothing is logged.
+    OperationReply serveInProcess(const std::string& operation, const std::string& body,
+                                  const std::optional<std::string>& authorization);
+
     // Large bodies read at the same time; more wait for none but are answered "busy".
     static constexpr int largeBodySlots = 4;
 
@@ -63,6 +75,9 @@ private:
     bool bodyOnPace(std::size_t received) const;
     void receiveOperation(const std::string& name, const httplib::Request& req,
                           httplib::Response& res, const httplib::ContentReader& reader);
+    // The refusal for an operation that needs a session the request does not carry, or nothing.
+    std::optional<std::string> sessionRefusal(const std::string& name,
+                                              const httplib::Request& req);
     void handleOperation(const std::string& name, const std::string& body,
                          const httplib::Request& req, httplib::Response& res);
 

@@ -67,6 +67,7 @@ protected:
     // Waits (a few seconds at most) until at least `expected` lines are there.
     std::vector<std::string> logLines(std::size_t expected);
     Storage& storage() { return *storage_; }
+    HttpServer& server() { return *server_; }
     int port() const { return port_; }
 
     static Json entry(const std::string& id, const std::string& content,
