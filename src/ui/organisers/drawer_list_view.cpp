@@ -1,5 +1,6 @@
 #include "ui/organisers/drawer_list_view.h"
 
+#include "ui/common/item_menu_target.h"
 #include "ui/organisers/drawer_row_accessible.h"
 
 #include <algorithm>
@@ -229,17 +230,12 @@ QMenu* DrawerListView::makeRowMenu(int row) {
 }
 
 void DrawerListView::contextMenuEvent(QContextMenuEvent* event) {
-    QModelIndex index = indexAt(event->pos());
-    QPoint at = event->globalPos();
-    if (!index.isValid() && event->reason() == QContextMenuEvent::Keyboard) {
-        index = currentIndex();
-        at = viewport()->mapToGlobal(visualRect(index).center());
-    }
-    if (!index.isValid())
+    const std::optional<ItemMenuTarget> target = itemMenuTarget(*this, *event);
+    if (!target)
         return;
-    QMenu* menu = makeRowMenu(index.row());
+    QMenu* menu = makeRowMenu(target->index.row());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
+    menu->popup(target->globalPos);
 }
 
 bool DrawerListView::viewportEvent(QEvent* event) {
