@@ -297,10 +297,10 @@ TEST_F(DrawersTest, notebookRowsAreReadByTheirNamesAndWorkByKeyboardAndAccessibl
 }
 
 TEST_F(DrawersTest, linkRowsOpenByEnterByTheirPressActionAndDeleteFromTheirMenu) {
+    openScreen(); // makes the links table
     database.prepareFile({"INSERT INTO USER_URLS (URL_ID, TITLE, URL, ISDIRTY, ISDELETED) "
                           "VALUES ('u1', 'Docs', 'https://docs.example.test', 0, 0), "
                           "('u2', '', 'https://untitled.example.test', 0, 0)"});
-    openScreen();
     UrlDrawer& drawer = openQuickLinks();
     DrawerList& list = drawer.list();
     ASSERT_EQ(list.rows().size(), 2);
