@@ -1,6 +1,8 @@
 // Opening each drawer over 1,000 rows: the left drawer with 1,000 virtual notebooks (load, parse
-// of every payload, the rows drawn) and the right drawer with 1,000 quick links, each beside the
-// raw SQL read of the same rows, and the controllers' load alone. Target: under 30 ms per opening.
+// of every payload, the list laid out and the drawer painted once) and the right drawer with
+// 1,000 quick links, each beside the raw SQL read of the same rows, and the controllers' load
+// alone. Each drawer opens inside one window that stays shown, as it opens over the home screen.
+// Target: under 30 ms per opening.
 #include "organisers/url_drawer_controller.h"
 #include "organisers/virtual_notebooks_menu_controller.h"
 #include "raw_sqlite.h"
@@ -54,6 +56,15 @@ struct Seeded {
     Seeded() {
         graph.createStartupSchema();
         graph.database.prepareFile(seedStatements());
+        window.resize(420, 860);
+        window.show();
+        QApplication::processEvents();
+    }
+    // Lays the opened drawer out in the window and paints it, as its first frame on screen.
+    void showAndPaint(QWidget& drawer) {
+        drawer.setGeometry(0, 0, 360, window.height());
+        drawer.show();
+        drawer.repaint();
     }
     OrganiserServices services() {
         return {graph.database.query(), *graph.journal, *graph.clock};
@@ -63,8 +74,9 @@ struct Seeded {
 void BM_OpenNotebooksDrawer(benchmark::State& state) {
     Seeded seeded;
     for (auto _ : state) {
-        TimelineDrawer drawer(seeded.services(), *seeded.brief, nullptr);
+        TimelineDrawer drawer(seeded.services(), *seeded.brief, nullptr, &seeded.window);
         testsupport::runTask(drawer.menu().controller().tasks().idle());
+        seeded.showAndPaint(drawer);
         if (drawer.menu().list().rows().size() != kRows)
             throw std::runtime_error("the notebooks did not load");
     }
@@ -74,8 +86,10 @@ BENCHMARK(BM_OpenNotebooksDrawer)->Unit(benchmark::kMillisecond);
 void BM_OpenQuickLinksDrawer(benchmark::State& state) {
     Seeded seeded;
     for (auto _ : state) {
-        UrlDrawer drawer(seeded.services(), *seeded.graph.urlLauncher, *seeded.brief);
+        UrlDrawer drawer(seeded.services(), *seeded.graph.urlLauncher, *seeded.brief,
+                         &seeded.window);
         testsupport::runTask(drawer.controller().tasks().idle());
+        seeded.showAndPaint(drawer);
         if (drawer.list().rows().size() != kRows)
             throw std::runtime_error("the links did not load");
     }

@@ -76,8 +76,9 @@ QCoro::Task<bool> confirmClearing(CQuery* cQ, ScreenAsker* asker,
     co_return stillShown() && answer == kConfirm;
 }
 
-QCoro::Task<> wipeLocalData(CQuery* cQ, NotificationService* notifications,
-                            PreferencesStore* preferences) {
+QCoro::Task<> wipeLocalData(CQuery* cQ, JournalService* journal,
+                            NotificationService* notifications, PreferencesStore* preferences) {
+    journal->discardSyncsInFlight();
     auto entries = cQ->execSql(QStringLiteral("DELETE FROM JOURNAL_ENTRIES"));
     co_await entries;
     auto reminders = cQ->execSql(QStringLiteral("DELETE FROM USER_REMINDERS"));
@@ -104,6 +105,7 @@ QString errorText(const std::exception& error) {
 QCoro::Task<> HomeController::_wipeData() {
     const Guard self(this);
     CQuery* cQ = &m_services.cQ;
+    JournalService* journal = &m_services.journalService;
     NotificationService* notifications = &m_services.notificationService;
     PreferencesStore* preferences = &m_services.preferences;
     try {
@@ -111,7 +113,7 @@ QCoro::Task<> HomeController::_wipeData() {
                                                     [self] { return alive(self); });
         if (!co_await confirming)
             co_return;
-        auto wiping = homemenu::wipeLocalData(cQ, notifications, preferences);
+        auto wiping = homemenu::wipeLocalData(cQ, journal, notifications, preferences);
         co_await wiping;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Wipe Data failed: ") + errorText(error));
@@ -124,6 +126,7 @@ QCoro::Task<> HomeController::_wipeData() {
 QCoro::Task<> HomeController::_factoryReset() {
     const Guard self(this);
     CQuery* cQ = &m_services.cQ;
+    JournalService* journal = &m_services.journalService;
     NotificationService* notifications = &m_services.notificationService;
     PreferencesStore* preferences = &m_services.preferences;
     const ServerAccess server = m_services.journalService.server();
@@ -132,7 +135,7 @@ QCoro::Task<> HomeController::_factoryReset() {
                                                     [self] { return alive(self); });
         if (!co_await confirming)
             co_return;
-        auto wiping = homemenu::wipeLocalData(cQ, notifications, preferences);
+        auto wiping = homemenu::wipeLocalData(cQ, journal, notifications, preferences);
         co_await wiping;
         preferences->remove(prefkeys::kLockedUserId);
         // The session's token goes too, as on logging out: nothing sent after this carries it.

@@ -7,6 +7,7 @@
 #include <functional>
 
 class CQuery;
+class JournalService;
 class NotificationService;
 class PreferencesStore;
 
@@ -33,9 +34,10 @@ QCoro::Task<bool> confirmClearing(CQuery* cQ, ScreenAsker* asker,
                                   std::function<bool()> stillShown);
 
 // Deletes every entry and reminder row, cancels the pending notifications and sets the last sync
-// time back to the beginning, so that the next sync fetches everything the server holds. Each step
-// is waited for; a failing step throws and the steps after it do not run.
-QCoro::Task<> wipeLocalData(CQuery* cQ, NotificationService* notifications,
-                            PreferencesStore* preferences);
+// time back to the beginning, so that the next sync fetches everything the server holds. A sync
+// still running when it begins writes nothing back. Each step is waited for; a failing step throws
+// and the steps after it do not run.
+QCoro::Task<> wipeLocalData(CQuery* cQ, JournalService* journal,
+                            NotificationService* notifications, PreferencesStore* preferences);
 
 } // namespace homemenu

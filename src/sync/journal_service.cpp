@@ -154,6 +154,7 @@ QCoro::Task<QString> JournalService::chooseSyncTime() {
 }
 
 QCoro::Task<bool> JournalService::exchange(qint64 userId) {
+    const quint64 wipesAtStart = m_wipes->load();
     const QString syncTime = co_await chooseSyncTime();
 
     syncapply::UploadedRows uploaded;
@@ -208,10 +209,21 @@ QCoro::Task<bool> JournalService::exchange(qint64 userId) {
     syncwire::ServerChanges changes = reply.takeChanges();
 
     auto applied = m_cQ.database().run(
-        [uploaded = std::move(uploaded), changes = std::move(changes)](SqliteConnection& c) {
+        [uploaded = std::move(uploaded), changes = std::move(changes), wipes = m_wipes,
+         wipesAtStart](SqliteConnection& c) {
+            if (wipes->load() != wipesAtStart)
+                return false;
             syncapply::applyAcceptedSync(c, uploaded, changes);
+            return true;
         });
-    co_await applied;
+    // A wipe may also begin while the rows are written: its deletes then run after them, and the
+    // sync time must not be set over the wipe's.
+    const bool landed = co_await applied;
+    if (!landed || m_wipes->load() != wipesAtStart) {
+        console::printLine(
+            QStringLiteral("Sync discarded: the local data was wiped while it ran."));
+        co_return false;
+    }
 
     m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
     co_await tidyEntriesAfterSync();

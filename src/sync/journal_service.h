@@ -7,6 +7,9 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 class CQuery;
 
 // Saving, hiding and syncing entries. Holds the query helper it runs on and the platform pieces
@@ -38,6 +41,13 @@ public:
 
     const ServerAccess& server() const { return m_server; }
 
+    // Called by a wipe of the local entries and reminders before its first delete is sent: a sync
+    // that started before then takes nothing of its reply into the database and leaves the last
+    // sync time alone, so the wiped rows and a sync time that would skip them never come back.
+    // The sync's own transaction checks the mark on the database thread, where the wipe's deletes
+    // queue behind it.
+    void discardSyncsInFlight() { m_wipes->fetch_add(1); }
+
 private:
     // Runs one statement; false when it failed.
     QCoro::Task<bool> tryStatement(QString sql);
@@ -50,4 +60,6 @@ private:
 
     CQuery& m_cQ;
     ServerAccess m_server;
+    // How many wipes have begun; read on the database thread too.
+    std::shared_ptr<std::atomic<quint64>> m_wipes = std::make_shared<std::atomic<quint64>>(0);
 };

@@ -2,6 +2,8 @@
 // step. The full runs against the reference server are in end_to_end/.
 #include "home/home_menu_commands.h"
 #include "home_fixture.h"
+#include "sync/journal_service.h"
+#include "sync/sync_wire.h"
 
 namespace {
 
@@ -158,6 +160,61 @@ TEST_F(HomeMenuCommands, aFailingStepStopsTheSequenceAndKeepsWhatWasDone) {
     EXPECT_EQ(console.linesStartingWith("Wipe Data failed: ").size(), 1);
     EXPECT_EQ(console.linesStartingWith("Factory Reset failed: ").size(), 1);
     EXPECT_TRUE(console.lines().join('\n').contains("reminders are locked"));
+}
+
+TEST_F(HomeMenuCommands, aSyncWhoseReplyArrivesAfterTheWipeWritesNothingBack) {
+    // The server holds its reply until the command has run to its end; the reply carries an
+    // entry and a reminder of the server's and accepts the uploaded link.
+    nlohmann::ordered_json result = nlohmann::ordered_json::parse(R"({"status": "SUCCESS",
+      "serverChanges": [{"APP_UUID": "s1", "ENTRYCONTENT": "from the server"}],
+      "serverReminders": [{"ReminderID": "s2", "Title": "server's reminder"}]})");
+    const QByteArray reply = QByteArray::fromStdString(
+        nlohmann::ordered_json({{"d", result.dump()}}).dump());
+    for (const CommandCase& command : kCommands) {
+        insert({{.id = QStringLiteral("before-%1").arg(command.name)}});
+        preferences->setString(prefkeys::kLastSyncTime, "2025-03-09T10:00:00");
+        preferences->setInt(prefkeys::kLockedUserId, 7);
+        sessionTokens->token = QString(64, QChar('a'));
+        database.prepareFile({"UPDATE USER_URLS SET ISDIRTY = 1"});
+        server.enqueueJson(reply);
+        bool ranDuringRequest = false;
+        server.setBeforeReply([&](const RecordedRequest&) {
+            interactions.answers = {homemenu::kConfirm};
+            run((home().*command.command)());
+            settle();
+            ranDuringRequest = true;
+        });
+        const auto discarded = [this] {
+            return console.linesStartingWith("Sync discarded: the local data was wiped while it "
+                                             "ran.")
+                .size();
+        };
+        const qsizetype discardedBefore = discarded();
+
+        EXPECT_FALSE(testsupport::runTask(journal->syncWithServer())) << command.name;
+        server.setBeforeReply({});
+        ASSERT_TRUE(ranDuringRequest) << command.name;
+        EXPECT_EQ(column("SELECT COUNT(*) FROM JOURNAL_ENTRIES"), QStringList{"0"})
+            << command.name;
+        EXPECT_EQ(column("SELECT COUNT(*) FROM USER_REMINDERS"), QStringList{"0"})
+            << command.name;
+        EXPECT_EQ(preferences->getString(prefkeys::kLastSyncTime), syncwire::kBeginningOfTime)
+            << command.name;
+        // Nothing of the reply landed: the uploaded link is still marked for the next sync.
+        EXPECT_EQ(column("SELECT ISDIRTY FROM USER_URLS"), QStringList{"1"}) << command.name;
+        EXPECT_EQ(discarded(), discardedBefore + 1) << command.name;
+
+        // The next sync is not fenced: it takes in the server's rows and stores its time.
+        server.enqueueJson(reply);
+        EXPECT_TRUE(testsupport::runTask(journal->syncWithServer())) << command.name;
+        EXPECT_EQ(column("SELECT ENTRYID FROM JOURNAL_ENTRIES"), QStringList{"s1"})
+            << command.name;
+        EXPECT_EQ(column("SELECT REMINDERID FROM USER_REMINDERS"), QStringList{"s2"})
+            << command.name;
+        EXPECT_EQ(column("SELECT ISDIRTY FROM USER_URLS"), QStringList{"0"}) << command.name;
+        EXPECT_NE(preferences->getString(prefkeys::kLastSyncTime), syncwire::kBeginningOfTime)
+            << command.name;
+    }
 }
 
 TEST_F(HomeMenuCommands, aQuestionAnsweredAfterTheScreenClosedDeletesNothing) {

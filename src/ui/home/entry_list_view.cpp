@@ -1,7 +1,8 @@
 #include "ui/home/entry_list_view.h"
 
-#include "ui/home/entry_card_commands.h"
+#include "ui/common/item_menu_target.h"
 #include "ui/home/entry_card_accessible.h"
+#include "ui/home/entry_card_commands.h"
 #include "ui/home/entry_list_model.h"
 
 #include <QHelpEvent>
@@ -185,18 +186,13 @@ void EntryListView::runCardCommand(const HomeEntry& entry, CardCommand command) 
 }
 
 void EntryListView::contextMenuEvent(QContextMenuEvent* event) {
-    QModelIndex index = indexAt(event->pos());
-    QPoint at = event->globalPos();
-    if (!index.isValid() && event->reason() == QContextMenuEvent::Keyboard) {
-        index = currentIndex();
-        at = viewport()->mapToGlobal(visualRect(index).center());
-    }
-    if (!index.isValid())
+    const std::optional<ItemMenuTarget> target = itemMenuTarget(*this, *event);
+    if (!target)
         return;
     m_longPressTimer.stop();
-    QMenu* menu = makeCardMenu(index.row());
+    QMenu* menu = makeCardMenu(target->index.row());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
+    menu->popup(target->globalPos);
 }
 
 void EntryListView::onLongPress() {

@@ -1,11 +1,12 @@
 #include "ui/organisers/drawer_list.h"
 
+#include "ui/organisers/drawer_list_view.h"
+
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
-DrawerList::DrawerList(EmptyText empty, QWidget* parent)
+DrawerList::DrawerList(EmptyText empty, const QString& listName, QWidget* parent)
     : QStackedWidget(parent) {
     auto* progressPage = new QWidget(this);
     auto* progressLayout = new QVBoxLayout(progressPage);
@@ -34,17 +35,11 @@ DrawerList::DrawerList(EmptyText empty, QWidget* parent)
     }
     addWidget(m_empty);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_column = new QWidget(scroll);
-    m_columnLayout = new QVBoxLayout(m_column);
-    m_columnLayout->setContentsMargins(0, 4, 0, 4);
-    m_columnLayout->setSpacing(0);
-    m_columnLayout->addStretch();
-    scroll->setWidget(m_column);
-    addWidget(scroll);
+    m_view = new DrawerListView(this);
+    m_view->setAccessibleName(listName);
+    addWidget(m_view);
+    connect(m_view, &DrawerListView::rowPressed, this, &DrawerList::rowPressed);
+    connect(m_view, &DrawerListView::deletePressed, this, &DrawerList::deletePressed);
 }
 
 void DrawerList::showLoading() {
@@ -55,20 +50,11 @@ void DrawerList::showEmpty() {
     setCurrentIndex(1);
 }
 
-QList<DrawerRow*> DrawerList::showRows(const QList<DrawerRow::Content>& rows) {
-    // Later, not now: this may run inside a click of one of these rows.
-    for (DrawerRow* row : std::as_const(m_rows)) {
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows.clear();
-    m_rows.reserve(rows.size());
-    for (const DrawerRow::Content& content : rows) {
-        auto* row = new DrawerRow(content, m_column);
-        // Before the stretch that keeps the rows at the top.
-        m_columnLayout->insertWidget(m_columnLayout->count() - 1, row);
-        m_rows.append(row);
-    }
+void DrawerList::showRows(QList<DrawerItem> rows) {
+    m_view->itemModel().setItems(std::move(rows));
     setCurrentIndex(2);
-    return m_rows;
+}
+
+const QList<DrawerItem>& DrawerList::rows() const {
+    return m_view->itemModel().items();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ui/organisers/drawer_row.h"
+#include "ui/organisers/drawer_item_model.h"
 
-#include <QList>
 #include <QStackedWidget>
 
+class DrawerListView;
 class QLabel;
 class QProgressBar;
-class QVBoxLayout;
 
 // The body of a drawer: a progress indicator, a text for the empty list, or the rows.
 class DrawerList : public QStackedWidget {
@@ -18,21 +17,28 @@ public:
         bool mutedItalic = false; // grey italic instead of the plain centred text
     };
 
-    DrawerList(EmptyText empty, QWidget* parent);
+    // `listName` names the list of rows for assistive technology.
+    DrawerList(EmptyText empty, const QString& listName, QWidget* parent);
 
     void showLoading();
     void showEmpty();
-    // Shows these rows in place of the ones before; returns them in the same order.
-    QList<DrawerRow*> showRows(const QList<DrawerRow::Content>& rows);
+    // Shows these rows in place of the ones before. Every row has a second line, or none has.
+    void showRows(QList<DrawerItem> rows);
 
     QProgressBar& progress() const { return *m_progress; }
     QLabel& emptyLabel() const { return *m_empty; }
-    const QList<DrawerRow*>& rows() const { return m_rows; }
+    DrawerListView& view() const { return *m_view; }
+    // The rows on show, in order.
+    const QList<DrawerItem>& rows() const;
+
+signals:
+    // A row was clicked or activated from the keyboard or by assistive technology.
+    void rowPressed(int row);
+    // A row's bin was clicked, or its delete action was chosen.
+    void deletePressed(int row);
 
 private:
     QProgressBar* m_progress;
     QLabel* m_empty;
-    QWidget* m_column;
-    QVBoxLayout* m_columnLayout;
-    QList<DrawerRow*> m_rows;
+    DrawerListView* m_view;
 };

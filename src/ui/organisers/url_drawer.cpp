@@ -31,7 +31,8 @@ UrlDrawer::UrlDrawer(OrganiserServices services, UrlLauncher& launcher,
         button->setIcon(icons::icon(icons::Glyph::Link, button->palette().color(QPalette::ButtonText)));
     });
     m_header->addTrailing(m_add);
-    m_list = new DrawerList({QStringLiteral("No URLs added yet."), false}, this);
+    m_list = new DrawerList({QStringLiteral("No URLs added yet."), false},
+                            QStringLiteral("Links"), this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +43,19 @@ UrlDrawer::UrlDrawer(OrganiserServices services, UrlLauncher& launcher,
     UrlDrawerController* c = m_controller;
     connect(c, &UrlDrawerController::changed, this, &UrlDrawer::redraw);
     connect(m_add, &QToolButton::clicked, c, [c] { c->tasks().start(c->_showAddUrlDialog()); });
+    // The link is copied first: deleting it changes the rows on show.
+    connect(m_list, &DrawerList::rowPressed, c, [this, c](int row) {
+        if (row < 0 || row >= m_shown.size())
+            return;
+        const QString url = m_shown.at(row).url;
+        c->_launchUrl(url);
+    });
+    connect(m_list, &DrawerList::deletePressed, c, [this, c](int row) {
+        if (row < 0 || row >= m_shown.size())
+            return;
+        const QString id = m_shown.at(row).id;
+        c->tasks().start(c->_deleteUrl(id));
+    });
     redraw();
     c->open();
 }
@@ -72,21 +86,12 @@ void UrlDrawer::redraw() {
         return;
     m_shown = c.links();
     m_rowsShown = true;
-    QList<DrawerRow::Content> rows;
+    QList<DrawerItem> rows;
     rows.reserve(m_shown.size());
     for (const QuickLink& link : std::as_const(m_shown))
         rows.append({icons::Glyph::Globe, link.title, link.url,
                      link.title.isEmpty() ? link.url : link.title,
                      QStringLiteral("Delete link ") + (link.title.isEmpty() ? link.url : link.title),
                      1.0});
-    const QList<DrawerRow*> shown = m_list->showRows(rows);
-    UrlDrawerController* controller = m_controller;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const QuickLink link = m_shown.at(i);
-        connect(shown[i], &DrawerRow::pressed, controller,
-                [controller, link] { controller->_launchUrl(link.url); });
-        connect(shown[i], &DrawerRow::deletePressed, controller, [controller, link] {
-            controller->tasks().start(controller->_deleteUrl(link.id));
-        });
-    }
+    m_list->showRows(std::move(rows));
 }

@@ -28,10 +28,24 @@ VirtualNotebooksMenu::VirtualNotebooksMenu(OrganiserServices services,
     m_list = new DrawerList(
         {QStringLiteral("No notebooks yet. Do a word search and save it to create a notebook."),
          true},
-        this);
+        QStringLiteral("Notebooks"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
+    VirtualNotebooksMenuController* c = m_controller;
+    // The notebook is copied first: applying or deleting it may change the rows on show.
+    connect(m_list, &DrawerList::rowPressed, c, [this, c](int row) {
+        if (row < 0 || row >= m_shown.size())
+            return;
+        const VirtualNotebook notebook = m_shown.at(row);
+        c->applyNotebook(notebook);
+    });
+    connect(m_list, &DrawerList::deletePressed, c, [this, c](int row) {
+        if (row < 0 || row >= m_shown.size())
+            return;
+        const VirtualNotebook notebook = m_shown.at(row);
+        c->tasks().start(c->_deleteNotebook(notebook));
+    });
     connect(m_controller, &VirtualNotebooksMenuController::changed, this,
             &VirtualNotebooksMenu::redraw);
     connect(m_controller, &VirtualNotebooksMenuController::closeRequested, this,
@@ -64,18 +78,11 @@ void VirtualNotebooksMenu::redraw() {
         return;
     m_shown = notebooks;
     m_rowsShown = true;
-    QList<DrawerRow::Content> rows;
+    QList<DrawerItem> rows;
     rows.reserve(notebooks.size());
     for (const VirtualNotebook& notebook : notebooks)
         rows.append({icons::Glyph::Book, notebook.name, std::nullopt,
                      notebook.name.isEmpty() ? QStringLiteral("Untitled notebook") : notebook.name,
                      QStringLiteral("Delete notebook ") + notebook.name, 0.5});
-    const QList<DrawerRow*> shown = m_list->showRows(rows);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const VirtualNotebook notebook = notebooks.at(i);
-        VirtualNotebooksMenuController* c = m_controller;
-        connect(shown[i], &DrawerRow::pressed, c, [c, notebook] { c->applyNotebook(notebook); });
-        connect(shown[i], &DrawerRow::deletePressed, c,
-                [c, notebook] { c->tasks().start(c->_deleteNotebook(notebook)); });
-    }
+    m_list->showRows(std::move(rows));
 }

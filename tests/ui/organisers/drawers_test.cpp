@@ -10,6 +10,7 @@
 #include "ui/organisers/drawer_header.h"
 #include "ui/organisers/drawer_host.h"
 #include "ui/organisers/drawer_list.h"
+#include "ui/organisers/drawer_list_view.h"
 #include "ui/organisers/home_organisers.h"
 #include "ui/organisers/save_notebook_dialog.h"
 #include "ui/organisers/timeline_drawer.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -74,9 +76,26 @@ protected:
     }
     static QStringList rowTitles(const DrawerList& list) {
         QStringList titles;
-        for (const DrawerRow* row : list.rows())
-            titles.append(row->titleLabel().text());
+        for (const DrawerItem& row : list.rows())
+            titles.append(row.title);
         return titles;
+    }
+    // Clicks the middle of a row's title, or its bin, where they are painted.
+    static void clickRow(const DrawerList& list, int row) {
+        list.view().scrollTo(list.view().model()->index(row, 0));
+        QTest::mouseClick(list.view().viewport(), Qt::LeftButton, {},
+                          list.view().geometryOf(row).title.center());
+    }
+    static void clickBin(const DrawerList& list, int row) {
+        list.view().scrollTo(list.view().model()->index(row, 0));
+        QTest::mouseClick(list.view().viewport(), Qt::LeftButton, {},
+                          list.view().geometryOf(row).bin.center());
+    }
+    // What a screen reader reads for the row.
+    static QString accessibleNameOfRow(const DrawerList& list, int row) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list.view());
+        QAccessibleInterface* item = face ? face->child(row) : nullptr;
+        return item ? item->text(QAccessible::Name) : QStringLiteral("<no interface>");
     }
     template <typename Dialog> Dialog* waitForTopLevel() {
         Dialog* found = nullptr;
@@ -103,6 +122,21 @@ protected:
             if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed.append(control->metaObject()->className() + QStringLiteral(" ") +
                                control->objectName());
+        }
+        // The painted rows of a drawer's list, each with both of its actions.
+        for (DrawerListView* view : root->findChildren<DrawerListView*>()) {
+            if (!view->isVisibleTo(root))
+                continue;
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            if (!list || list->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(QStringLiteral("DrawerListView"));
+            for (int i = 0; list && i < list->childCount(); ++i) {
+                QAccessibleInterface* row = list->child(i);
+                QAccessibleActionInterface* actions = row ? row->actionInterface() : nullptr;
+                if (!row || row->text(QAccessible::Name).trimmed().isEmpty() || !actions ||
+                    actions->localizedActionDescription(DrawerListView::kDeleteAction).isEmpty())
+                    unnamed.append(QStringLiteral("drawer row %1").arg(i));
+            }
         }
         return unnamed;
     }
@@ -132,7 +166,7 @@ TEST_F(DrawersTest, theBookButtonOpensTheNotebooksDrawerAndEveryOpeningSyncsOnce
     EXPECT_EQ(drawer.menu().list().currentIndex(), 2);
     // Names are plain text, never markup.
     EXPECT_EQ(rowTitles(drawer.menu().list()), (QStringList{"<b>Everything</b> & more", "Report tasks"}));
-    EXPECT_EQ(drawer.menu().list().rows().first()->titleLabel().textFormat(), Qt::PlainText);
+    EXPECT_EQ(accessibleNameOfRow(drawer.menu().list(), 0), "<b>Everything</b> & more");
     EXPECT_TRUE(unnamedControls(&drawer).isEmpty()) << unnamedControls(&drawer).join(", ").toStdString();
 
     // Escape closes and releases it; the next opening is a new drawer with its own sync.
@@ -168,7 +202,7 @@ TEST_F(DrawersTest, tappingANotebookAppliesItsSearchAndTypeToTheHomeListAndClose
     openScreen();
     TimelineDrawer& drawer = openNotebooks();
     QPointer<QWidget> opened = &drawer;
-    QTest::mouseClick(&drawer.menu().list().rows().at(1)->mainButton(), Qt::LeftButton);
+    clickRow(drawer.menu().list(), 1);
     EXPECT_TRUE(released(opened));
     settle();
     const HomeController& home = screen->controller();
@@ -182,7 +216,7 @@ TEST_F(DrawersTest, tappingANotebookAppliesItsSearchAndTypeToTheHomeListAndClose
 
     // A notebook with a NULL payload: search mode with no text and every type.
     TimelineDrawer& again = openNotebooks();
-    QTest::mouseClick(&again.menu().list().rows().at(0)->mainButton(), Qt::LeftButton);
+    clickRow(again.menu().list(), 0);
     settle();
     EXPECT_TRUE(home.isSearching());
     EXPECT_EQ(home.searchText(), "");
@@ -194,12 +228,12 @@ TEST_F(DrawersTest, theBinAsksBeforeDeletingANotebook) {
     seedNotebooks();
     openScreen();
     TimelineDrawer& drawer = openNotebooks();
-    QTest::mouseClick(&drawer.menu().list().rows().at(1)->deleteButton(), Qt::LeftButton);
+    clickBin(drawer.menu().list(), 1);
     answerDialog(waitForDialog(), "Cancel");
     testsupport::runTask(drawer.menu().controller().tasks().idle());
     EXPECT_EQ(rowTitles(drawer.menu().list()).size(), 2);
 
-    QTest::mouseClick(&drawer.menu().list().rows().at(1)->deleteButton(), Qt::LeftButton);
+    clickBin(drawer.menu().list(), 1);
     ChoiceDialog* dialog = waitForDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Delete Notebook?");
@@ -209,6 +243,92 @@ TEST_F(DrawersTest, theBinAsksBeforeDeletingANotebook) {
     EXPECT_EQ(rowTitles(drawer.menu().list()), QStringList{"<b>Everything</b> & more"});
     EXPECT_EQ(column("SELECT ISDELETED || ISDIRTY FROM VIRTUAL_NOTEBOOKS WHERE NOTEBOOK_ID = 'n1'"),
               QStringList{"11"});
+}
+
+TEST_F(DrawersTest, notebookRowsAreReadByTheirNamesAndWorkByKeyboardAndAccessibleActions) {
+    seedNotebooks();
+    openScreen();
+    TimelineDrawer& drawer = openNotebooks();
+    DrawerList& list = drawer.menu().list();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list.view());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    EXPECT_EQ(face->text(QAccessible::Name), "Notebooks");
+    ASSERT_EQ(face->childCount(), 2);
+    QAccessibleInterface* report = face->child(1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->role(), QAccessible::ListItem);
+    EXPECT_EQ(report->text(QAccessible::Name), "Report tasks");
+    EXPECT_EQ(report->parent(), face);
+    EXPECT_EQ(face->indexOfChild(report), 1);
+    EXPECT_EQ(face->childAt(report->rect().center().x(), report->rect().center().y()), report);
+    QAccessibleActionInterface* actions = report->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), "Delete"}));
+    EXPECT_EQ(actions->localizedActionDescription("Delete"), "Delete notebook Report tasks");
+
+    // The delete action asks as the bin does; Cancel keeps the notebook.
+    actions->doAction("Delete");
+    ChoiceDialog* asked = waitForDialog();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->windowTitle(), "Delete Notebook?");
+    answerDialog(asked, "Cancel");
+    testsupport::runTask(drawer.menu().controller().tasks().idle());
+    EXPECT_EQ(rowTitles(list).size(), 2);
+
+    // The keyboard: Down moves to the second row, Delete asks, Enter applies it.
+    list.view().setCurrentIndex(list.view().model()->index(0, 0));
+    QTest::keyClick(&list.view(), Qt::Key_Down);
+    EXPECT_EQ(list.view().currentIndex().row(), 1);
+    QTest::keyClick(&list.view(), Qt::Key_Delete);
+    asked = waitForDialog();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->windowTitle(), "Delete Notebook?");
+    answerDialog(asked, "Cancel");
+    testsupport::runTask(drawer.menu().controller().tasks().idle());
+    EXPECT_EQ(rowTitles(list).size(), 2);
+    QPointer<QWidget> opened = &drawer;
+    QTest::keyClick(&list.view(), Qt::Key_Return);
+    EXPECT_TRUE(released(opened));
+    settle();
+    EXPECT_EQ(screen->controller().searchText(), "report");
+    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::Tasks);
+}
+
+TEST_F(DrawersTest, linkRowsOpenByEnterByTheirPressActionAndDeleteFromTheirMenu) {
+    openScreen(); // makes the links table
+    database.prepareFile({"INSERT INTO USER_URLS (URL_ID, TITLE, URL, ISDIRTY, ISDELETED) "
+                          "VALUES ('u1', 'Docs', 'https://docs.example.test', 0, 0), "
+                          "('u2', '', 'https://untitled.example.test', 0, 0)"});
+    UrlDrawer& drawer = openQuickLinks();
+    DrawerList& list = drawer.list();
+    ASSERT_EQ(list.rows().size(), 2);
+    // A link without a title is read (and deleted) by its address.
+    EXPECT_EQ(accessibleNameOfRow(list, 0), "https://untitled.example.test");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list.view());
+    EXPECT_EQ(face->child(0)->actionInterface()->localizedActionDescription("Delete"),
+              "Delete link https://untitled.example.test");
+    EXPECT_EQ(face->child(1)->text(QAccessible::Description), "https://docs.example.test");
+
+    face->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    list.view().setCurrentIndex(list.view().model()->index(0, 0));
+    QTest::keyClick(&list.view(), Qt::Key_Enter);
+    EXPECT_EQ(graph.urlLauncher->launched,
+              (QStringList{"https://docs.example.test", "https://untitled.example.test"}));
+    EXPECT_EQ(organisers().quickLinksDrawer(), &drawer);
+
+    std::unique_ptr<QMenu> menu(list.view().makeRowMenu(1));
+    QStringList labels;
+    for (QAction* action : menu->actions())
+        labels.append(action->text());
+    EXPECT_EQ(labels, (QStringList{"Open", "Delete"}));
+    menu->actions().at(1)->trigger();
+    EXPECT_TRUE(waitUntil([&list] { return list.rows().size() == 1; }));
+    testsupport::runTask(drawer.controller().tasks().idle());
+    EXPECT_EQ(column("SELECT URL_ID || ISDELETED || ISDIRTY FROM USER_URLS ORDER BY URL_ID"),
+              (QStringList{"u111", "u200"}));
+    EXPECT_EQ(rowTitles(list), QStringList{""});
 }
 
 TEST_F(DrawersTest, aNotebooksDrawerClosedWhileItsLoadRunsIsReleasedUntouched) {
@@ -261,19 +381,19 @@ TEST_F(DrawersTest, quickLinksAreAddedOpenedAndDeletedByClicks) {
     EXPECT_TRUE(waitUntil([&drawer] { return drawer.list().rows().size() == 1; }));
     testsupport::runTask(drawer.controller().tasks().idle());
     EXPECT_EQ(syncRequests(), syncsBefore + 1);
-    DrawerRow* row = drawer.list().rows().first();
-    EXPECT_EQ(row->titleLabel().text(), "Prefix <i>only</i>");
-    EXPECT_EQ(row->titleLabel().textFormat(), Qt::PlainText);
-    ASSERT_NE(row->subtitleLabel(), nullptr);
-    EXPECT_EQ(row->subtitleLabel()->fullText(), "https://");
+    const DrawerItem row = drawer.list().rows().first();
+    EXPECT_EQ(row.title, "Prefix <i>only</i>");
+    EXPECT_EQ(accessibleNameOfRow(drawer.list(), 0), "Prefix <i>only</i>");
+    ASSERT_TRUE(row.subtitle.has_value());
+    EXPECT_EQ(*row.subtitle, "https://");
     EXPECT_TRUE(unnamedControls(&drawer).isEmpty()) << unnamedControls(&drawer).join(", ").toStdString();
 
     // A tap hands the address to the desktop; the drawer stays open.
-    QTest::mouseClick(&row->mainButton(), Qt::LeftButton);
+    clickRow(drawer.list(), 0);
     EXPECT_EQ(graph.urlLauncher->launched.size(), 1);
     EXPECT_EQ(organisers().quickLinksDrawer(), &drawer);
 
-    QTest::mouseClick(&row->deleteButton(), Qt::LeftButton);
+    clickBin(drawer.list(), 0);
     EXPECT_TRUE(waitUntil([&drawer] { return drawer.list().currentWidget() == &drawer.list().emptyLabel(); }));
     testsupport::runTask(drawer.controller().tasks().idle());
     EXPECT_EQ(column("SELECT ISDELETED || ISDIRTY FROM USER_URLS"), QStringList{"11"});
@@ -288,7 +408,7 @@ TEST_F(DrawersTest, quickLinksAreAddedOpenedAndDeletedByClicks) {
                           "VALUES ('u9', 'Hosts', 'file:///etc/hosts', 0, 0)"});
     UrlDrawer& reopened = openQuickLinks();
     ASSERT_EQ(reopened.list().rows().size(), 1);
-    QTest::mouseClick(&reopened.list().rows().first()->mainButton(), Qt::LeftButton);
+    clickRow(reopened.list(), 0);
     EXPECT_EQ(brief->text(), "Could not launch file:///etc/hosts");
     EXPECT_EQ(graph.urlLauncher->launched.size(), 1);
     QPointer<QWidget> reopenedPointer = &reopened;
