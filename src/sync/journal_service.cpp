@@ -209,11 +209,20 @@ QCoro::Task<bool> JournalService::exchange(qint64 userId) {
 
     auto applied = m_cQ.database().run(
         [uploaded = std::move(uploaded), changes = std::move(changes)](SqliteConnection& c) {
-            syncapply::applyAcceptedSync(c, uploaded, changes);
+            return syncapply::applyAcceptedSync(c, uploaded, changes);
         });
-    co_await applied;
+    const int heldBack = co_await applied;
 
-    m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
+    // A server row held back behind a local change was offered but not taken in. Moving the sync
+    // time on would tell the server this device holds it, and the local change would then go up
+    // as if made over it, replacing it without a conflict copy. Keeping the old time makes the
+    // server offer it again and judge the upload against what this device really holds.
+    if (heldBack == 0)
+        m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
+    else
+        console::printLine(QStringLiteral("Sync time kept: %1 server rows wait behind local "
+                                          "changes.")
+                               .arg(heldBack));
     co_await tidyEntriesAfterSync();
     co_return true;
 }

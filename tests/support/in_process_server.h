@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -66,6 +67,13 @@ private:
         }
         m_port = port;
         m_thread = std::thread([this] { m_server->listen(); });
+        // A stop() that comes before the accept loop runs would be lost, and the join would wait
+        // for ever.
+        for (int waited = 0; !m_server->running(); ++waited) {
+            if (waited == 5000)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         m_baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
         return true;
     }

@@ -37,3 +37,100 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SyncFuzzShortRun,
                          });
 
 } // namespace
+
+// Faults the fuzzer found, each replayed with two devices.
+#include "support/console_capture.h"
+#include "support/in_process_server.h"
+#include "support/run_task.h"
+#include "syncfuzz/fuzz_device.h"
+
+#include <functional>
+
+namespace {
+
+using syncfuzz::FuzzDevice;
+
+QString delta(const QString& text) {
+    return QStringLiteral("[{\"insert\":\"%1\\n\"}]").arg(text);
+}
+
+class SyncFuzzFindings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        const QDateTime start(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
+        a = std::make_unique<FuzzDevice>(0, server.baseUrl(), start);
+        b = std::make_unique<FuzzDevice>(1, server.baseUrl(), start.addSecs(7));
+        ASSERT_EQ(a->registerAs(QStringLiteral("ann"), QStringLiteral("pw of ann")), QString());
+        ASSERT_EQ(b->logIn(QStringLiteral("ann"), QStringLiteral("pw of ann")), QString());
+    }
+    void TearDown() override {
+        a.reset();
+        b.reset();
+        server.stop();
+    }
+
+    static bool sync(FuzzDevice& device) { return testsupport::runTask(device.sync()); }
+    static QString everyContent(FuzzDevice& device) {
+        return device.column(QStringLiteral("SELECT ENTRYCONTENT FROM JOURNAL_ENTRIES"))
+            .join(QLatin1Char('\n'));
+    }
+
+    ConsoleCapture console;
+    InProcessServer server;
+    std::unique_ptr<FuzzDevice> a;
+    std::unique_ptr<FuzzDevice> b;
+};
+
+// A's sync is offered B's newer version of an entry, but A changed the entry while the reply was
+// on its way, so the reply's row is held back. A's next upload used to replace B's version
+// without a conflict copy, as if A had made its change over it.
+TEST_F(SyncFuzzFindings, aChangeMadeWhileTheReplyWasInFlightNeverReplacesTheRowItHeldBack) {
+    struct Case {
+        const char* name;
+        // The change A makes to the entry while its sync is in flight; the texts that must survive.
+        std::function<QCoro::Task<>(FuzzDevice&, QString)> change;
+        QStringList survivors;
+    };
+    const std::vector<Case> cases = {
+        {"hide",
+         [](FuzzDevice& device, QString id) -> QCoro::Task<> {
+             auto hiding = device.hideEntry(id);
+             co_await hiding;
+         },
+         {QStringLiteral("edited on B, hide")}},
+        {"edit",
+         [](FuzzDevice& device, QString id) -> QCoro::Task<> {
+             auto editing = device.editEntry(id, delta(QStringLiteral("edited on A, edit")));
+             co_await editing;
+         },
+         {QStringLiteral("edited on B, edit"), QStringLiteral("edited on A, edit")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = testsupport::runTask(
+            a->createEntry(delta(QStringLiteral("written on A, ") + c.name), false));
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_TRUE(sync(*a));
+        ASSERT_TRUE(sync(*b));
+        ASSERT_TRUE(testsupport::runTask(b->editEntry(id, delta(QStringLiteral("edited on B, ") + c.name))));
+        ASSERT_TRUE(sync(*b));
+
+        FuzzDevice& device = *a;
+        a->http().afterReply = [&device, &c, id]() { return c.change(device, id); };
+        ASSERT_TRUE(sync(*a));
+        for (FuzzDevice* next : {a.get(), b.get(), a.get(), b.get()})
+            ASSERT_TRUE(sync(*next));
+
+        for (FuzzDevice* device : {a.get(), b.get()})
+            for (const QString& text : c.survivors)
+                EXPECT_TRUE(everyContent(*device).contains(text))
+                    << "device " << device->index() << " lost '" << text.toStdString() << "'";
+        EXPECT_EQ(a->column(QStringLiteral("SELECT ENTRYID || ENTRYCONTENT || ISHIDDEN FROM "
+                                           "JOURNAL_ENTRIES ORDER BY ENTRYID")),
+                  b->column(QStringLiteral("SELECT ENTRYID || ENTRYCONTENT || ISHIDDEN FROM "
+                                           "JOURNAL_ENTRIES ORDER BY ENTRYID")));
+    }
+}
+
+} // namespace
