@@ -371,9 +371,9 @@ void run(const QString& operation, const QString& folder) {
                                  "WEEKEND_BEHAVIOR"};
         for (int i = 0; i < 5; ++i)
             task.set(QLatin1String(columns[i]), rows.value(0).value(i));
-        testsupport::runTask(RecurrenceEngine::processCompletedTask(
-            task, RecurrenceServices{services.cQ, services.notifications, *services.clock}));
-        testsupport::runTask(services.journal->hideEntry(kTaskId));
+        testsupport::runTask(RecurrenceEngine::completeAndHide(
+            kTaskId, task,
+            RecurrenceServices{services.cQ, services.notifications, *services.clock}));
     } else if (operation == QLatin1String("reminder")) {
         if (!testsupport::runTask(reminders::savePrompt(services.promptServices(),
                                                         reminderTitled(QStringLiteral("after")),

@@ -139,11 +139,9 @@ QCoro::Task<QString> FuzzDevice::completeRepeatingTask(QString id) {
         task.set(QLatin1String(columns[i]), rows.first().value(i));
     auto listing = entryIds();
     const QSet<QString> before = co_await listing;
-    auto next = RecurrenceEngine::processCompletedTask(
-        task, RecurrenceServices{cQ, *m_graph.notifications, *m_graph.clock});
-    co_await next;
-    auto hiding = m_graph.journal->hideEntry(id);
-    co_await hiding;
+    auto completing = RecurrenceEngine::completeAndHide(
+        id, task, RecurrenceServices{cQ, *m_graph.notifications, *m_graph.clock});
+    co_await completing;
     auto finding = newEntryIdSince(before);
     co_return co_await finding;
 }

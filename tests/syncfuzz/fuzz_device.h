@@ -37,7 +37,7 @@ public:
     QCoro::Task<QString> createEntry(QString content, bool repeatingTask);
     QCoro::Task<bool> editEntry(QString id, QString content);
     QCoro::Task<> hideEntry(QString id);
-    // Completes a repeating task as the card's bin does: the next occurrence, then the hide.
+    // Completes a repeating task as the card's bin does: the next occurrence and the hide.
     // The next occurrence's id, or empty when none was made.
     QCoro::Task<QString> completeRepeatingTask(QString id);
     void setPinned(const QString& id, bool pinned);
