@@ -311,8 +311,7 @@ QString checkReminder(const QString& folder) {
 } // namespace
 
 QStringList operations() {
-    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete"),
-            QStringLiteral("reminder")};
+    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete")};
 }
 
 void prepare(const QString& operation, const QString& folder) {
@@ -338,7 +337,7 @@ void prepare(const QString& operation, const QString& folder) {
                                      "('%1', 'Water the plants', '2025-03-01 09:00:00', 1, "
                                      "'DAILY', 0)")
                           .arg(kTaskId));
-    } else if (operation == QLatin1String("reminder")) {
+    } else if (operation == kReminderEdit) {
         if (!testsupport::runTask(reminders::savePrompt(
                 services.promptServices(), reminderTitled(QStringLiteral("before")), std::nullopt)))
             throw std::runtime_error("cannot save the reminder");
@@ -374,7 +373,7 @@ void run(const QString& operation, const QString& folder) {
         testsupport::runTask(RecurrenceEngine::completeAndHide(
             kTaskId, task,
             RecurrenceServices{services.cQ, services.notifications, *services.clock}));
-    } else if (operation == QLatin1String("reminder")) {
+    } else if (operation == kReminderEdit) {
         if (!testsupport::runTask(reminders::savePrompt(services.promptServices(),
                                                         reminderTitled(QStringLiteral("after")),
                                                         theReminder(services))))

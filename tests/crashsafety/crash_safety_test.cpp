@@ -1,7 +1,7 @@
 // Each operation is run in a child process that is killed at many file calls; the file it leaves
 // must pass the integrity check and hold the operation wholly or not at all. The suite tries a
-// few seeded points per operation; scripts/crash-safety tries hundreds
-// (JOTVALE_CRASH_POINTS, JOTVALE_CRASH_SEED).
+// few seeded points per operation; scripts/crash-safety tries up to hundreds
+// (JOTVALE_CRASH_POINTS, JOTVALE_CRASH_SEED), which is every file call of these operations.
 
 #include "crashsafety/crash_operations.h"
 #include "support/temp_folders.h"
@@ -65,7 +65,12 @@ std::vector<long long> killPoints(long long calls, int wanted, unsigned seed) {
     return {chosen.begin(), chosen.end()};
 }
 
-const QStringList kOperations = crashops::operations();
+// JOTVALE_CRASH_OPERATIONS (names separated by commas) picks others, e.g. "reminder".
+QStringList chosenOperations() {
+    const QString chosen = qEnvironmentVariable("JOTVALE_CRASH_OPERATIONS");
+    return chosen.isEmpty() ? crashops::operations() : chosen.split(QLatin1Char(','));
+}
+const QStringList kOperations = chosenOperations();
 
 class CrashSafety : public ::testing::TestWithParam<QString> {};
 

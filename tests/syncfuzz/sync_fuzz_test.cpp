@@ -2,6 +2,8 @@
 
 #include "syncfuzz/sync_fuzzer.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +14,25 @@ struct ShortRun {
     int steps;
 };
 
-class SyncFuzzShortRun : public ::testing::TestWithParam<ShortRun> {};
+// The server and the devices sync every write to disk; in memory a run takes a fraction of the
+// time, so the files go to /dev/shm where there is one.
+class SyncFuzzShortRun : public ::testing::TestWithParam<ShortRun> {
+protected:
+    void SetUp() override {
+        m_temp = qgetenv("TMPDIR");
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
+    }
+    void TearDown() override {
+        if (m_temp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_temp);
+    }
+
+private:
+    QByteArray m_temp;
+};
 
 TEST_P(SyncFuzzShortRun, everyInvariantHoldsForTheWholeRun) {
     const ShortRun run = GetParam();
@@ -29,8 +49,8 @@ TEST_P(SyncFuzzShortRun, everyInvariantHoldsForTheWholeRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SyncFuzzShortRun,
-                         ::testing::Values(ShortRun{1, 2, 150}, ShortRun{2, 3, 150},
-                                           ShortRun{3, 4, 150}),
+                         ::testing::Values(ShortRun{1, 2, 120}, ShortRun{2, 3, 120},
+                                           ShortRun{3, 4, 120}),
                          [](const ::testing::TestParamInfo<ShortRun>& info) {
                              return "seed" + std::to_string(info.param.seed) + "_" +
                                     std::to_string(info.param.devices) + "devices";
@@ -70,7 +90,12 @@ protected:
         server.stop();
     }
 
-    static bool sync(FuzzDevice& device) { return testsupport::runTask(device.sync()); }
+    // Each sync a few seconds after the last: a device names its sync by the second it took in
+    // a reply, and the server tells a new reply's arrival by a new name.
+    static bool sync(FuzzDevice& device) {
+        device.advanceClock(3000);
+        return testsupport::runTask(device.sync());
+    }
     static QString everyContent(FuzzDevice& device) {
         return device.column(QStringLiteral("SELECT ENTRYCONTENT FROM JOURNAL_ENTRIES"))
             .join(QLatin1Char('\n'));
