@@ -231,33 +231,42 @@ private:
             }
             m_model.valueGiven(QStringLiteral("reminder"), saved, marker);
         } else if (roll < 91) {
-            const QString id = anyId(device, QStringLiteral("SELECT URL_ID FROM USER_URLS WHERE "
-                                                            "ISDELETED = 0 ORDER BY URL_ID"));
-            if (!id.isEmpty() && chance(35)) {
-                auto deleting = device.deleteLink(id);
-                co_await deleting;
-            } else {
-                const QString newId = device.newRowId();
-                const QString marker = newMarker(device);
-                auto adding = device.addLink(newId, QStringLiteral("Link ") + marker);
-                co_await adding;
-                m_model.valueGiven(QStringLiteral("link"), newId, marker);
-            }
+            auto changing = addOrDelete(device, kLinks);
+            co_await changing;
         } else {
-            const QString id = anyId(device, QStringLiteral("SELECT NOTEBOOK_ID FROM "
-                                                            "VIRTUAL_NOTEBOOKS WHERE ISDELETED = "
-                                                            "0 ORDER BY NOTEBOOK_ID"));
-            if (!id.isEmpty() && chance(35)) {
-                auto deleting = device.deleteNotebook(id);
-                co_await deleting;
-            } else {
-                const QString newId = device.newRowId();
-                const QString marker = newMarker(device);
-                auto adding = device.addNotebook(newId, QStringLiteral("Notebook ") + marker);
-                co_await adding;
-                m_model.valueGiven(QStringLiteral("notebook"), newId, marker);
-            }
+            auto changing = addOrDelete(device, kNotebooks);
+            co_await changing;
         }
+    }
+
+    // Links and notebooks: rows that are added and deleted, never edited.
+    struct Organiser {
+        const char* kind;
+        const char* liveIds; // the ids not deleted
+        const char* namePrefix;
+        QCoro::Task<> (FuzzDevice::*add)(QString, QString);
+        QCoro::Task<> (FuzzDevice::*remove)(QString);
+    };
+    static constexpr Organiser kLinks{
+        "link", "SELECT URL_ID FROM USER_URLS WHERE ISDELETED = 0 ORDER BY URL_ID", "Link ",
+        &FuzzDevice::addLink, &FuzzDevice::deleteLink};
+    static constexpr Organiser kNotebooks{
+        "notebook",
+        "SELECT NOTEBOOK_ID FROM VIRTUAL_NOTEBOOKS WHERE ISDELETED = 0 ORDER BY NOTEBOOK_ID",
+        "Notebook ", &FuzzDevice::addNotebook, &FuzzDevice::deleteNotebook};
+
+    QCoro::Task<> addOrDelete(FuzzDevice& device, Organiser organiser) {
+        const QString id = anyId(device, QLatin1String(organiser.liveIds));
+        if (!id.isEmpty() && chance(35)) {
+            auto deleting = (device.*organiser.remove)(id);
+            co_await deleting;
+            co_return;
+        }
+        const QString newId = device.newRowId();
+        const QString marker = newMarker(device);
+        auto adding = (device.*organiser.add)(newId, QLatin1String(organiser.namePrefix) + marker);
+        co_await adding;
+        m_model.valueGiven(QLatin1String(organiser.kind), newId, marker);
     }
 
     // One sync of `device`. A steered one may edit on the device or run another device's sync
