@@ -123,6 +123,9 @@ bool HttpServer::widenBacklog() {
 bool HttpServer::listen() {
     return http_->listen_after_bind();
 }
+bool HttpServer::running() const {
+    return http_->is_running();
+}
 void HttpServer::stop() {
     http_->stop();
 }

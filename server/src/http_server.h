@@ -57,6 +57,9 @@ public:
     int bindAnyPort(const std::string& host); // the port, or -1
     // Serves until stop(); call from the thread that should run the accept loop.
     bool listen();
+    // True from the moment listen() serves until it returns. A stop() before that moment is
+    // lost, so whoever starts listen() on another thread waits for this before stopping it.
+    bool running() const;
     void stop();
 
     // Answers one operation whose body has arrived, as the route does, without a connection:

@@ -174,6 +174,7 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
                 services.notificationService.cancelReminder(reminders::notificationIdHash(id));
             co_await cancel;
         }
+        bool hidden = false;
         if (*answer == kHide && repeating && validId) {
             auto reading = services.cQ.arrayQuery(
                 QStringLiteral("SELECT ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, RECURRENCE_RULE, "
@@ -186,10 +187,11 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
                                          "RECURRENCE_RULE", "WEEKEND_BEHAVIOR"};
                 for (int i = 0; i < 5; ++i)
                     task.set(QLatin1String(columns[i]), rows.first().value(i));
-                auto nextOccurrence = RecurrenceEngine::processCompletedTask(
-                    task,
+                auto completing = RecurrenceEngine::completeAndHide(
+                    id, task,
                     RecurrenceServices{services.cQ, services.notificationService, services.clock});
-                co_await nextOccurrence;
+                co_await completing;
+                hidden = true;
             }
         }
         if (!validId) {
@@ -208,7 +210,7 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
                                "RECURRENCE_RULE = 'NONE' WHERE ENTRYID = ?"),
                 params);
             co_await hide;
-        } else {
+        } else if (!hidden) {
             auto hide = services.journalService.hideEntry(id);
             co_await hide;
         }

@@ -4,7 +4,9 @@
 #include "platform/console.h"
 #include "reminders/notification_ids.h"
 #include "reminders/notification_service.h"
+#include "store/app_database.h"
 #include "store/c_query.h"
+#include "store/sqlite_connection.h"
 #include "store/encodings.h"
 #include "store/entry_date.h"
 #include "store/entry_type.h"
@@ -90,49 +92,106 @@ QString RecurrenceEngine::rewriteAlarmTags(const QString& content, const QDate& 
     return rewritten;
 }
 
-QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceServices services) {
+namespace {
+
+const QString kCrashLine = QStringLiteral("💀 RECURRENCE ENGINE CRASHED: ");
+
+// The row of a task's next occurrence, worked out before anything is written.
+struct NextOccurrence {
+    QString id;
+    QString content;
+    QDateTime next;
+    EntryType entryType;
+    QList<SqlValue> insertValues;
+};
+
+const QString kInsertNextSql = QStringLiteral(
+    "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, ISHIDDEN, "
+    "ISDIRTY, UPDATEDAT, RECURRENCE_RULE, WEEKEND_BEHAVIOR) VALUES (?, ?, ?, ?, 0, 1, ?, ?, ?)");
+
+// The same statement as the journal's hide of an entry.
+const QString kHideSql = QStringLiteral(
+    "UPDATE JOURNAL_ENTRIES SET ISHIDDEN = 1, UPDATEDAT = ?, ISDIRTY = 1 WHERE ENTRYID = ?");
+
+// Nothing when the task does not repeat; throws when it has no next date.
+std::optional<NextOccurrence> planNextOccurrence(const KeyedRow& task, const Clock& clock) {
     const QString rule = textOf(task, "RECURRENCE_RULE", QStringLiteral("NONE"));
     if (!encodings::isRepeatingRule(rule))
+        return std::nullopt;
+    const int weekendBehaviour =
+        parseIntOr(textOf(task, "WEEKEND_BEHAVIOR", QStringLiteral("0")), 0);
+    const QDateTime start = parseEntryDate(textOf(task, "ENTRYDATE", QString()), clock);
+    const QDateTime next = RecurrenceEngine::_calculateNextDate(start, rule, weekendBehaviour);
+    if (!next.isValid()) // never a row without a date
+        throw std::invalid_argument("No next date after " +
+                                    start.toString(Qt::ISODate).toStdString());
+    NextOccurrence planned;
+    planned.id = encodings::newRowId(clock);
+    planned.entryType =
+        entryTypeFromStored(parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1));
+    planned.content =
+        RecurrenceEngine::rewriteAlarmTags(textOf(task, "ENTRYCONTENT", QString()), next.date());
+    planned.next = next;
+    planned.insertValues << planned.id << planned.content << encodings::localTimestampSpace(next)
+                         << QString::number(storedEntryType(planned.entryType))
+                         << encodings::localTimestampSpace(clock.now()) << rule
+                         << QString::number(weekendBehaviour);
+    return planned;
+}
+
+// Schedules the notification of a next occurrence that has been written.
+QCoro::Task<> announce(NextOccurrence planned, RecurrenceServices services) {
+    const QString title = planned.entryType == EntryType::Task ? QStringLiteral("Task Reminder")
+                                                               : QStringLiteral("Diary Reminder");
+    auto schedule = services.notifications.scheduleReminder(
+        planned.content, reminders::notificationIdHash(planned.id), planned.id,
+        planned.next.date(), planned.next.time(), title);
+    co_await schedule;
+    console::printLine(QStringLiteral("🔁 INFINITE LOOP TRIGGERED: Next occurrence scheduled for ") +
+                       planned.next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+} // namespace
+
+QCoro::Task<> RecurrenceEngine::processCompletedTask(KeyedRow task, RecurrenceServices services) {
+    try {
+        const std::optional<NextOccurrence> planned = planNextOccurrence(task, services.clock);
+        if (!planned)
+            co_return;
+        auto insert = services.cQ.execSql(kInsertNextSql, planned->insertValues);
+        co_await insert;
+        auto announcing = announce(*planned, services);
+        co_await announcing;
+    } catch (const std::exception& error) {
+        console::printLine(kCrashLine + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> RecurrenceEngine::completeAndHide(QString completedId, KeyedRow task,
+                                                RecurrenceServices services) {
+    std::optional<NextOccurrence> planned;
+    try {
+        planned = planNextOccurrence(task, services.clock);
+    } catch (const std::exception& error) {
+        // Without a next date the task is still hidden, as it would be without a rule.
+        console::printLine(kCrashLine + QString::fromUtf8(error.what()));
+    }
+    const QList<SqlValue> hideValues{encodings::localTimestampT(services.clock.now()),
+                                     completedId.trimmed()};
+    auto written = services.cQ.database().run([planned, hideValues](SqliteConnection& c) {
+        Transaction transaction(c);
+        if (planned)
+            c.exec(kInsertNextSql, planned->insertValues);
+        c.exec(kHideSql, hideValues);
+        transaction.commit();
+    });
+    co_await written;
+    if (!planned)
         co_return;
     try {
-        const int weekendBehaviour =
-            parseIntOr(textOf(task, "WEEKEND_BEHAVIOR", QStringLiteral("0")), 0);
-        const QDateTime start =
-            parseEntryDate(textOf(task, "ENTRYDATE", QString()), services.clock);
-        const QDateTime next = _calculateNextDate(start, rule, weekendBehaviour);
-        if (!next.isValid()) // never a row without a date
-            throw std::invalid_argument("No next date after " +
-                                        start.toString(Qt::ISODate).toStdString());
-        const QString newId = encodings::newRowId(services.clock);
-        const EntryType entryType =
-            entryTypeFromStored(parseIntOr(textOf(task, "ENTRY_TYPE", QStringLiteral("1")), 1));
-        const QString content =
-            rewriteAlarmTags(textOf(task, "ENTRYCONTENT", QString()), next.date());
-
-        const QString sql = QStringLiteral(
-            "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, ISHIDDEN, "
-            "ISDIRTY, UPDATEDAT, RECURRENCE_RULE, WEEKEND_BEHAVIOR) VALUES (?, ?, ?, ?, 0, 1, ?, "
-            "?, "
-            "?)");
-        QList<SqlValue> params;
-        params << newId << content << encodings::localTimestampSpace(next)
-               << QString::number(storedEntryType(entryType))
-               << encodings::localTimestampSpace(services.clock.now()) << rule
-               << QString::number(weekendBehaviour);
-        auto insert = services.cQ.execSql(sql, params);
-        co_await insert;
-
-        const QString title = entryType == EntryType::Task ? QStringLiteral("Task Reminder")
-                                                           : QStringLiteral("Diary Reminder");
-        auto schedule = services.notifications.scheduleReminder(
-            content, reminders::notificationIdHash(newId), newId, next.date(), next.time(), title);
-        co_await schedule;
-
-        console::printLine(
-            QStringLiteral("🔁 INFINITE LOOP TRIGGERED: Next occurrence scheduled for ") +
-            next.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        auto announcing = announce(*planned, services);
+        co_await announcing;
     } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("💀 RECURRENCE ENGINE CRASHED: ") +
-                           QString::fromUtf8(error.what()));
+        console::printLine(kCrashLine + QString::fromUtf8(error.what()));
     }
 }

@@ -25,6 +25,15 @@ public:
     // and whatever was done before it stays done.
     static QCoro::Task<> processCompletedTask(KeyedRow task, RecurrenceServices services);
 
+    // Completes the repeating task `completedId` whose row `task` holds (the columns above): its
+    // next occurrence is inserted and the completed row hidden and marked dirty in one
+    // transaction, so an interruption never leaves the task visible beside its next occurrence
+    // (completing it again would make a second one). Then the notification is scheduled. A task
+    // without a next date is only hidden (with a console line); a failed write throws and leaves
+    // both rows as they were.
+    static QCoro::Task<> completeAndHide(QString completedId, KeyedRow task,
+                                         RecurrenceServices services);
+
     // The next occurrence after `date` under `rule`. DAILY and WEEKLY add elapsed time; MONTHLY
     // takes the same day of the next month (clamped to its length) at the same hour and minute,
     // then moves a weekend date by `weekendBehaviour` (1: to the Friday before, 2: to the Monday

@@ -17,6 +17,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 JournalService::JournalService(CQuery& cQ, ServerAccess server)
     : m_cQ(cQ)
     , m_server(std::move(server)) {}
@@ -210,22 +212,30 @@ QCoro::Task<bool> JournalService::exchange(qint64 userId) {
 
     auto applied = m_cQ.database().run(
         [uploaded = std::move(uploaded), changes = std::move(changes), wipes = m_wipes,
-         wipesAtStart](SqliteConnection& c) {
+         wipesAtStart](SqliteConnection& c) -> std::optional<int> {
             if (wipes->load() != wipesAtStart)
-                return false;
-            syncapply::applyAcceptedSync(c, uploaded, changes);
-            return true;
+                return std::nullopt;
+            return syncapply::applyAcceptedSync(c, uploaded, changes);
         });
     // A wipe may also begin while the rows are written: its deletes then run after them, and the
     // sync time must not be set over the wipe's.
-    const bool landed = co_await applied;
-    if (!landed || m_wipes->load() != wipesAtStart) {
+    const std::optional<int> heldBack = co_await applied;
+    if (!heldBack || m_wipes->load() != wipesAtStart) {
         console::printLine(
             QStringLiteral("Sync discarded: the local data was wiped while it ran."));
         co_return false;
     }
 
-    m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
+    // A server row held back behind a local change was offered but not taken in. Moving the sync
+    // time on would tell the server this device holds it, and the local change would then go up
+    // as if made over it, replacing it without a conflict copy. Keeping the old time makes the
+    // server offer it again and judge the upload against what this device really holds.
+    if (*heldBack == 0)
+        m_server.preferences->setString(prefkeys::kLastSyncTime, acceptedAt);
+    else
+        console::printLine(QStringLiteral("Sync time kept: %1 server rows wait behind local "
+                                          "changes.")
+                               .arg(*heldBack));
     co_await tidyEntriesAfterSync();
     co_return true;
 }

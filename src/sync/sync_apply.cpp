@@ -40,6 +40,12 @@ void runOnce(Statement& statement, const QList<SqlValue>& values) {
     }
 }
 
+// Writes a server row over an existing one; false when the row is dirty here and kept its values.
+bool overwrite(SqliteConnection& connection, Statement& update, const QList<SqlValue>& values) {
+    runOnce(update, values);
+    return connection.changes() > 0;
+}
+
 bool exists(Statement& lookup, const QString& id) {
     lookup.reset();
     lookup.bindAll({id});
@@ -48,9 +54,9 @@ bool exists(Statement& lookup, const QString& id) {
 
 // Server rows for rows that are still dirty here are skipped by the "ISDIRTY IS NOT 1" of each
 // update: the local change is newer than what the server knew when it answered.
-void applyEntries(SqliteConnection& connection, const QList<syncwire::ServerEntry>& entries) {
+int applyEntries(SqliteConnection& connection, const QList<syncwire::ServerEntry>& entries) {
     if (entries.isEmpty())
-        return;
+        return 0;
     Statement lookup(connection, QStringLiteral("SELECT 1 FROM JOURNAL_ENTRIES WHERE ENTRYID = ?"));
     Statement update(connection,
                      QStringLiteral("UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = ?, ENTRYDATE = ?, "
@@ -63,20 +69,23 @@ void applyEntries(SqliteConnection& connection, const QList<syncwire::ServerEntr
                                    "WEEKEND_BEHAVIOR, ASSIGNED_TO, PARENT_ENTRY_ID, ISDIRTY, "
                                    "SYNC_FLAGS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QString clean = QStringLiteral("0");
+    int skipped = 0;
     for (const syncwire::ServerEntry& e : entries) {
         if (exists(lookup, e.id))
-            runOnce(update, {e.content, e.date, e.hidden, e.updatedAt, e.recurrence, e.weekend,
-                             e.assignedTo, e.parent, e.flags, e.id});
+            skipped += !overwrite(connection, update,
+                                  {e.content, e.date, e.hidden, e.updatedAt, e.recurrence,
+                                   e.weekend, e.assignedTo, e.parent, e.flags, e.id});
         else
             runOnce(insert, {e.id, e.content, e.date, e.hidden, e.updatedAt, e.type, e.recurrence,
                              e.weekend, e.assignedTo, e.parent, clean, e.flags});
     }
+    return skipped;
 }
 
-void applyReminders(SqliteConnection& connection,
+int applyReminders(SqliteConnection& connection,
                     const QList<syncwire::ServerReminder>& reminders) {
     if (reminders.isEmpty())
-        return;
+        return 0;
     Statement lookup(connection,
                      QStringLiteral("SELECT IS_ACTIVE FROM USER_REMINDERS WHERE REMINDERID = ?"));
     Statement update(
@@ -95,21 +104,24 @@ void applyReminders(SqliteConnection& connection,
             "ISDELETED, SYNC_FLAGS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
             "?, ?)"));
     const QString clean = QStringLiteral("0");
+    int skipped = 0;
     for (const syncwire::ServerReminder& r : reminders) {
         if (exists(lookup, r.id))
-            runOnce(update, {r.title, r.body, r.hour, r.minute, r.rule, r.year, r.month, r.day,
-                             r.weekdays, r.shiftToFriday, r.showOnCalendar, r.updatedAt,
-                             r.isDeleted, r.flags, r.isActive, r.id});
+            skipped += !overwrite(connection, update,
+                                  {r.title, r.body, r.hour, r.minute, r.rule, r.year, r.month,
+                                   r.day, r.weekdays, r.shiftToFriday, r.showOnCalendar,
+                                   r.updatedAt, r.isDeleted, r.flags, r.isActive, r.id});
         else
             runOnce(insert, {r.id, r.title, r.body, r.hour, r.minute, r.rule, r.year, r.month,
                              r.day, r.weekdays, r.shiftToFriday, r.showOnCalendar, r.isActive,
                              r.updatedAt, clean, r.isDeleted, r.flags});
     }
+    return skipped;
 }
 
-void applyUrls(SqliteConnection& connection, const QList<syncwire::ServerUrl>& urls) {
+int applyUrls(SqliteConnection& connection, const QList<syncwire::ServerUrl>& urls) {
     if (urls.isEmpty())
-        return;
+        return 0;
     Statement lookup(connection, QStringLiteral("SELECT 1 FROM USER_URLS WHERE URL_ID = ?"));
     Statement update(connection, QStringLiteral("UPDATE USER_URLS SET TITLE = ?, URL = ?, "
                                                 "UPDATEDAT = ?, ISDELETED = ? WHERE URL_ID = ? AND "
@@ -118,18 +130,20 @@ void applyUrls(SqliteConnection& connection, const QList<syncwire::ServerUrl>& u
                      QStringLiteral("INSERT INTO USER_URLS (URL_ID, TITLE, URL, UPDATEDAT, "
                                     "ISDIRTY, ISDELETED) VALUES (?, ?, ?, ?, ?, ?)"));
     const QString clean = QStringLiteral("0");
+    int skipped = 0;
     for (const syncwire::ServerUrl& u : urls) {
         if (exists(lookup, u.id))
-            runOnce(update, {u.title, u.url, u.updatedAt, u.isDeleted, u.id});
+            skipped += !overwrite(connection, update, {u.title, u.url, u.updatedAt, u.isDeleted, u.id});
         else
             runOnce(insert, {u.id, u.title, u.url, u.updatedAt, clean, u.isDeleted});
     }
+    return skipped;
 }
 
-void applyNotebooks(SqliteConnection& connection,
+int applyNotebooks(SqliteConnection& connection,
                     const QList<syncwire::ServerNotebook>& notebooks) {
     if (notebooks.isEmpty())
-        return;
+        return 0;
     Statement lookup(connection,
                      QStringLiteral("SELECT 1 FROM VIRTUAL_NOTEBOOKS WHERE NOTEBOOK_ID = ?"));
     Statement update(connection,
@@ -141,30 +155,33 @@ void applyNotebooks(SqliteConnection& connection,
                                                 "ISDIRTY, ISDELETED) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                                 "?)"));
     const QString clean = QStringLiteral("0");
+    int skipped = 0;
     for (const syncwire::ServerNotebook& n : notebooks) {
         if (exists(lookup, n.id))
-            runOnce(update,
-                    {n.name, n.queryPayload, n.icon, n.sortOrder, n.updatedAt, n.isDeleted, n.id});
+            skipped += !overwrite(connection, update, {n.name, n.queryPayload, n.icon, n.sortOrder,
+                                                       n.updatedAt, n.isDeleted, n.id});
         else
             runOnce(insert, {n.id, n.name, n.queryPayload, n.icon, n.sortOrder, n.updatedAt, clean,
                              n.isDeleted});
     }
+    return skipped;
 }
 
 } // namespace
 
-void applyAcceptedSync(SqliteConnection& connection, const UploadedRows& uploaded,
-                       const syncwire::ServerChanges& changes) {
+int applyAcceptedSync(SqliteConnection& connection, const UploadedRows& uploaded,
+                      const syncwire::ServerChanges& changes) {
     Transaction transaction(connection);
     clearUploadedMarks(connection, QStringLiteral("JOURNAL_ENTRIES"), uploaded.entries);
     clearUploadedMarks(connection, QStringLiteral("USER_REMINDERS"), uploaded.reminders);
     clearUploadedMarks(connection, QStringLiteral("USER_URLS"), uploaded.urls);
     clearUploadedMarks(connection, QStringLiteral("VIRTUAL_NOTEBOOKS"), uploaded.notebooks);
-    applyEntries(connection, changes.entries);
-    applyReminders(connection, changes.reminders);
-    applyUrls(connection, changes.urls);
-    applyNotebooks(connection, changes.notebooks);
+    const int skipped = applyEntries(connection, changes.entries) +
+                        applyReminders(connection, changes.reminders) +
+                        applyUrls(connection, changes.urls) +
+                        applyNotebooks(connection, changes.notebooks);
     transaction.commit();
+    return skipped;
 }
 
 } // namespace syncapply

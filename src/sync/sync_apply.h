@@ -21,8 +21,9 @@ struct UploadedRows {
 // First the dirty marks of the uploaded rows are cleared, but only on rows that still hold the
 // values that went up: a row edited while the request was in flight stays dirty. Then the server
 // rows are written; one that arrives for a row that is still dirty is not written over it, so the
-// newer local values survive and go up with the next sync.
-void applyAcceptedSync(SqliteConnection& connection, const UploadedRows& uploaded,
-                       const syncwire::ServerChanges& changes);
+// newer local values survive and go up with the next sync. Answers how many server rows were
+// held back that way: the device has not taken in everything the server offered.
+int applyAcceptedSync(SqliteConnection& connection, const UploadedRows& uploaded,
+                      const syncwire::ServerChanges& changes);
 
 } // namespace syncapply

@@ -203,8 +203,9 @@ TEST_F(HomeRepeatingTask, aFailedHideShowsTheErrorAndStartsNothing) {
     answerWith("Hide This Only");
     EXPECT_EQ(interactions.briefs.last(),
               ScriptedInteractions::Brief({"Error: refused", BriefTone::Error, 4000}));
-    // What was done before the failure stays done.
-    EXPECT_EQ(otherRows().size(), 1);
+    // The next occurrence and the hide are one write: a hide that fails leaves no next occurrence
+    // behind, or completing the task again would make a second one.
+    EXPECT_EQ(otherRows().size(), 0);
     EXPECT_EQ(stored("t1", "ISHIDDEN"), "0");
     EXPECT_EQ(changes, before);
     EXPECT_EQ(syncAttempts(), 0);

@@ -225,4 +225,50 @@ TEST_F(ProcessCompletedTask, aFailedInsertIsReportedAndSchedulesNothing) {
     EXPECT_TRUE(notifications.pendingIds().isEmpty());
 }
 
+// Completing from the card: the next occurrence and the hide of the completed row are one write.
+class CompleteAndHide : public ProcessCompletedTask {
+protected:
+    void SetUp() override {
+        openDatabase();
+        fixture.prepareFile({"INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, "
+                             "ENTRY_TYPE, RECURRENCE_RULE, ISDIRTY) VALUES ('7', 'Pay rent "
+                             "[Alarm: 2025-01-31 09:00]', '2025-01-31 09:30:45', 1, 'MONTHLY', 0)"});
+    }
+    void complete(const QString& id, KeyedRow task) {
+        runTask(RecurrenceEngine::completeAndHide(id, std::move(task),
+                                                  {fixture.query(), notifications, clock}));
+    }
+    QStringList hiddenAndDirty() const {
+        return fixture.column("SELECT ENTRYID || ':' || ISHIDDEN || ISDIRTY FROM JOURNAL_ENTRIES "
+                              "ORDER BY ENTRYID = '7' DESC, ENTRYID");
+    }
+};
+
+TEST_F(CompleteAndHide, hidesTheTaskAndInsertsItsNextOccurrenceTogether) {
+    complete(" 7 ", completedTask("MONTHLY", "2025-01-31 09:30:45"));
+    const QStringList stored = hiddenAndDirty();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0], "7:11");
+    EXPECT_TRUE(stored[1].endsWith(":01")) << stored[1].toStdString();
+    EXPECT_EQ(fixture.column("SELECT ENTRYDATE FROM JOURNAL_ENTRIES WHERE ENTRYID <> '7'"),
+              QStringList{"2025-02-28 09:30:00"});
+    EXPECT_EQ(fixture.column("SELECT UPDATEDAT FROM JOURNAL_ENTRIES WHERE ENTRYID = '7'"),
+              QStringList{"2025-02-01T12:00:00"});
+    EXPECT_EQ(notifications.pendingIds().size(), 1);
+}
+
+TEST_F(CompleteAndHide, aHideThatCannotBeWrittenLeavesNoNextOccurrenceBehind) {
+    fixture.prepareFile({"CREATE TRIGGER refuse_hide BEFORE UPDATE OF ISHIDDEN ON JOURNAL_ENTRIES "
+                         "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"});
+    EXPECT_ANY_THROW(complete("7", completedTask("MONTHLY", "2025-01-31 09:30:45")));
+    EXPECT_EQ(hiddenAndDirty(), QStringList{"7:00"});
+    EXPECT_TRUE(notifications.pendingIds().isEmpty());
+}
+
+TEST_F(CompleteAndHide, aTaskWithoutANextDateIsStillHidden) {
+    complete("7", completedTask("DAILY", "yesterday"));
+    EXPECT_EQ(hiddenAndDirty(), QStringList{"7:11"});
+    EXPECT_TRUE(console.lines().last().startsWith("💀 RECURRENCE ENGINE CRASHED: "));
+}
+
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The operations the crash-safety test interrupts, each with the file it starts from and the
+// check of a file it left behind. They run through the program's own services over the file in
+// `folder`; the preferences are a file beside it that is replaced whole on every change.
+namespace crashops {
+
+// The operations that must hold under a kill at any file call.
+QStringList operations();
+// An edit of an active reminder: it switches the old version off, writes, and switches it on in
+// separate writes, so a kill in between leaves it switched off. Run on request only.
+inline const QString kReminderEdit = QStringLiteral("reminder");
+
+// Writes the starting file of `operation` into `folder`.
+void prepare(const QString& operation, const QString& folder);
+// Runs `operation` to its end; throws when it reports a failure.
+void run(const QString& operation, const QString& folder);
+// What is wrong with the file (and preferences) an interrupted `operation` left; empty when it
+// was applied wholly or not at all.
+QString checkLeftover(const QString& operation, const QString& folder);
+
+} // namespace crashops
