@@ -28,6 +28,7 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     connect(this, &QTextEdit::currentCharFormatChanged, this,
             &RichTextEditor::keepTypingFormatPlain);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::formatStateChanged);
+    connect(this, &QTextEdit::textChanged, this, &RichTextEditor::describePlaceholder);
     setRichDocument(RichDocument());
 }
 
@@ -35,6 +36,17 @@ void RichTextEditor::setRichDocument(const RichDocument& document) {
     text_bridge::load(*this->document(), document);
     setTextCursor(QTextCursor(this->document()));
     emit formatStateChanged();
+}
+
+void RichTextEditor::setPlaceholder(const QString& text) {
+    setPlaceholderText(text);
+    describePlaceholder();
+}
+
+void RichTextEditor::describePlaceholder() {
+    const QString description = document()->isEmpty() ? placeholderText() : QString();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 RichDocument RichTextEditor::richDocument() const {
