@@ -65,6 +65,7 @@ QScrollArea* centredInScroll(QWidget* column, QWidget* parent) {
     down->addLayout(across);
     down->addStretch(1);
     auto* scroll = new QScrollArea(parent);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside; the area follows
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(centred);
@@ -97,6 +98,7 @@ BusyButton::BusyButton(const QString& label, QWidget* parent)
     setFixedHeight(50);
     setAutoDefault(false);
     m_spinner->setRange(0, 0); // indeterminate: moves while busy
+    m_spinner->setAccessibleName(QStringLiteral("Busy"));
     m_spinner->setTextVisible(false);
     m_spinner->setFixedSize(48, 8);
     m_spinner->hide();

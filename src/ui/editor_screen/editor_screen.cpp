@@ -165,7 +165,13 @@ void EditorScreen::buildLayout() {
     shareRow->addWidget(m_shareField, 1);
     layout->addLayout(shareRow);
 
-    setFocusProxy(m_editor);
+}
+
+// Focus given to the screen (the navigator gives it on opening) goes to the text. Not a focus
+// proxy: Tab would then take the screen for its text and pass over Save and Cancel.
+void EditorScreen::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    m_editor->setFocus(event->reason());
 }
 
 void EditorScreen::changeEvent(QEvent* event) {

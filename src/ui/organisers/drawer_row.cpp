@@ -58,7 +58,9 @@ DrawerRow::DrawerRow(Content content, QWidget* parent)
     auto* mainLayout = new QHBoxLayout(m_main);
     mainLayout->setContentsMargins(12, 6, 6, 6);
     mainLayout->setSpacing(12);
-    mainLayout->addWidget(iconLabel(content.glyph, m_main));
+    QLabel* icon = iconLabel(content.glyph, m_main);
+    icon->setAccessibleName(content.iconName);
+    mainLayout->addWidget(icon);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
     m_title = new QLabel(content.title, m_main);

@@ -39,6 +39,7 @@ public:
         QString accessibleName;          // of the row's main button
         QString deleteName;              // of the bin button
         double deleteOpacity = 1.0;
+        QString iconName; // what the icon stands for, read by assistive tools
     };
 
     DrawerRow(Content content, QWidget* parent);

@@ -78,7 +78,7 @@ void UrlDrawer::redraw() {
         rows.append({icons::Glyph::Globe, link.title, link.url,
                      link.title.isEmpty() ? link.url : link.title,
                      QStringLiteral("Delete link ") + (link.title.isEmpty() ? link.url : link.title),
-                     1.0});
+                     1.0, QStringLiteral("Web link")});
     const QList<DrawerRow*> shown = m_list->showRows(rows);
     UrlDrawerController* controller = m_controller;
     for (qsizetype i = 0; i < shown.size(); ++i) {

@@ -69,7 +69,8 @@ void VirtualNotebooksMenu::redraw() {
     for (const VirtualNotebook& notebook : notebooks)
         rows.append({icons::Glyph::Book, notebook.name, std::nullopt,
                      notebook.name.isEmpty() ? QStringLiteral("Untitled notebook") : notebook.name,
-                     QStringLiteral("Delete notebook ") + notebook.name, 0.5});
+                     QStringLiteral("Delete notebook ") + notebook.name, 0.5,
+                     QStringLiteral("Notebook")});
     const QList<DrawerRow*> shown = m_list->showRows(rows);
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const VirtualNotebook notebook = notebooks.at(i);

@@ -1,5 +1,6 @@
 #include "ui/account_screens_fixture.h"
 #include "ui/accessibility/keyboard_walk.h"
+#include "sync/accounts_login.h"
 #include "ui/login_screen.h"
 #include "ui/registration_screen.h"
 

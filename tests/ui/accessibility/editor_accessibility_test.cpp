@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -64,11 +65,13 @@ TEST_F(EditorScreenTest, formattingAndLinksAreReachedByKeys) {
         editor.selectAll();
         ASSERT_FALSE(c.applied());
         QTest::keySequence(&editor, c.keys);
-        EXPECT_TRUE(c.applied());
+        // A button's shortcut shows it pressed for a moment, then clicks it.
+        EXPECT_TRUE(QTest::qWaitFor(c.applied, 2000));
         EXPECT_EQ(QApplication::focusWidget(), &editor);
         // The keys are what assistive tools announce for the button.
         auto* toolbar = screen->findChild<FormattingToolbar*>();
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(toolbar->button(c.name));
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(toolbar->button(c.name));
         ASSERT_NE(button, nullptr);
         ASSERT_NE(button->actionInterface(), nullptr);
         EXPECT_TRUE(button->actionInterface()

@@ -70,6 +70,22 @@ void collectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth)
         collectUnnamed(node->child(i), unnamed, depth + 1);
 }
 
+// The window's focus chain with what decides whether Tab stops at each, for failure messages.
+std::string focusChainOf(QWidget* window) {
+    QStringList lines;
+    QWidget* widget = window;
+    do {
+        lines << QStringLiteral("%1 name='%2' policy=%3 visible=%4 enabled=%5 proxy=%6")
+                     .arg(describe(widget), widget->accessibleName())
+                     .arg(int(widget->focusPolicy()))
+                     .arg(widget->isVisibleTo(window))
+                     .arg(widget->isEnabled())
+                     .arg(widget->focusProxy() != nullptr);
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != window && lines.size() < kMostStops);
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 
 QString accessibleName(QObject* object) {
@@ -128,11 +144,16 @@ void expectUsableByKeyboard(QWidget* window, QWidget* root, const QStringList& m
             unnamedStops << describe(stop);
     EXPECT_EQ(unnamedStops, QStringList()) << "focusable controls without a name";
     EXPECT_EQ(unnamedControls(root), QStringList()) << "controls without a name";
-    const QStringList names = walk.names();
+    // A selector reads its current choice as its name; its own name counts as well.
+    QStringList names = walk.names();
+    for (const QPointer<QWidget>& stop : walk.stops)
+        if (stop && !names.contains(stop->accessibleName()))
+            names << stop->accessibleName();
     for (const QString& name : mustReach)
         EXPECT_TRUE(names.contains(name))
             << "Tab never reaches \"" << name.toStdString() << "\"; it reaches: "
-            << names.join(QStringLiteral(", ")).toStdString();
+            << names.join(QStringLiteral(", ")).toStdString() << "\nfocus chain:\n"
+            << focusChainOf(window);
 }
 
 bool tabTo(QWidget* window, const QString& name) {

@@ -16,24 +16,26 @@ TEST_F(PromptDialogTest, tabReachesEveryControlAndEachIsNamed) {
 }
 
 TEST_F(PromptDialogTest, enterSavesAndEscapeCancels) {
-    {
-        SCOPED_TRACE("Escape");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        bool saved;
+        QStringList stored;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, false, {}},
+        {"Enter", Qt::Key_Return, true, {"Rent||9:0|ONCE|2024-12-5||011"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         open();
         type("Reminder Title", "Rent");
         ASSERT_TRUE(keyboard::tabTo(dialog, "Reminder Title"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_FALSE(finish());
-        EXPECT_TRUE(storedRules().isEmpty());
-    }
-    {
-        SCOPED_TRACE("Enter");
-        open();
-        type("Reminder Title", "Rent");
-        ASSERT_TRUE(keyboard::tabTo(dialog, "Reminder Title"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(finish());
-        ASSERT_EQ(storedRules().size(), 1);
-        EXPECT_TRUE(storedRules()[0].startsWith("Rent|"));
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(finish(), c.saved);
+        EXPECT_EQ(storedRules(), c.stored);
+        // The closed dialog goes before the next one opens.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(dialog.isNull());
     }
 }
 

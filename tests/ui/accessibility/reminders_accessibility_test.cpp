@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -46,9 +47,17 @@ TEST_F(PromptScreenTest, theMainActionsWorkFromTheKeyboard) {
     ASSERT_TRUE(keyboard::tabTo(&window, "More Options"));
     QToolButton& more = screen->titleBar().moreButton();
     EXPECT_EQ(QApplication::focusWidget(), &more);
+    // The menu runs its own loop while open: it is closed from inside it.
+    bool menuShown = false;
+    QTimer::singleShot(50, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
     QTest::keyClick(&more, Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-    QApplication::activePopupWidget()->close();
+    QTest::qWait(100);
+    EXPECT_TRUE(menuShown);
 }
 
 // "Syncing..." lies over the bottom bar; "Journal" under it still answers.
