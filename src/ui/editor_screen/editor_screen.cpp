@@ -7,6 +7,7 @@
 #include "ui/icons.h"
 #include "ui/navigator.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
