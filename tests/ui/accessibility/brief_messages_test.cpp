@@ -77,8 +77,7 @@ TEST_F(BriefMessagesTest, theTextIsTheNameAndTheDescription) {
 }
 
 // Qt hands accessibility events on only while an assistive tool is active, which the offscreen
-// platform never is; run under a desktop platform with one (or with
-// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on X11) to see them.
+// platform never is; the test runs where one is.
 TEST_F(BriefMessagesTest, aMessageIsAnnouncedWhenItAppears) {
     if (!QAccessible::isActive())
         GTEST_SKIP() << "no active accessibility on this platform";
