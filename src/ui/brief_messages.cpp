@@ -1,5 +1,8 @@
 #include "ui/brief_messages.h"
 
+#include "ui/navigator.h"
+
+#include <QAccessible>
 #include <QEvent>
 
 BriefMessages::BriefMessages(QWidget* window)
@@ -9,6 +12,7 @@ BriefMessages::BriefMessages(QWidget* window)
     setWordWrap(true);
     setMargin(12);
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Message"));
     hide();
     m_timer.setSingleShot(true);
@@ -16,8 +20,16 @@ BriefMessages::BriefMessages(QWidget* window)
     window->installEventFilter(this);
 }
 
+void BriefMessages::followScreens(const Navigator& navigator) {
+    m_navigator = &navigator;
+    connect(&navigator, &QStackedWidget::currentChanged, this, &BriefMessages::dismissIfCovered);
+}
+
 void BriefMessages::showMessage(const QString& text, BriefTone tone, int durationMs) {
     setText(text);
+    setAccessibleName(text);
+    setAccessibleDescription(text);
+    m_shownOver = m_navigator ? m_navigator->top() : nullptr;
     QPalette colours = palette();
     const QPalette base = parentWidget()->palette();
     switch (tone) {
@@ -40,6 +52,21 @@ void BriefMessages::showMessage(const QString& text, BriefTone tone, int duratio
     show();
     raise();
     m_timer.start(durationMs);
+    announce();
+}
+
+void BriefMessages::announce() {
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void BriefMessages::dismissIfCovered() {
+    if (isVisible() && m_navigator && m_navigator->top() != m_shownOver) {
+        m_timer.stop();
+        hide();
+    }
 }
 
 bool BriefMessages::eventFilter(QObject* watched, QEvent* event) {

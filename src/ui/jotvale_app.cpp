@@ -17,6 +17,7 @@ JotvaleApp::JotvaleApp(AppServices& services, std::optional<qint64> userIdAtStar
     , m_briefMessages(new BriefMessages(this)) {
     setWindowTitle(kTitle);
     setAccessibleName(kTitle);
+    m_briefMessages->followScreens(*m_navigator);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);

@@ -26,7 +26,7 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(16);
 
-    QLabel* icon = accountform::headerIcon(icons::Glyph::Lock, 72, column);
+    QLabel* icon = accountform::headerIcon(icons::Glyph::Lock, 72, QStringLiteral("Account lock"), column);
 
     auto* heading = new QLabel(QStringLiteral("Welcome Back"), column);
     heading->setTextFormat(Qt::PlainText);
@@ -77,6 +77,10 @@ LoginScreen::LoginScreen(ServerAccess server, Navigator& navigator, BriefMessage
     });
     connect(m_loginButton, &QPushButton::clicked, this,
             [this] { m_controller->login(m_username->text(), m_password->text()); });
+    accountform::submitOnEnter({m_username, m_password}, [this] {
+        if (m_loginButton->isEnabled())
+            m_loginButton->click();
+    });
     connect(m_registerLink, &QPushButton::clicked, this, &LoginScreen::openRegistration);
     redraw();
 }

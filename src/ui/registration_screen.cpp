@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -63,7 +64,7 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(12);
-    QLabel* icon = accountform::headerIcon(icons::Glyph::UserAdd, 64, column);
+    QLabel* icon = accountform::headerIcon(icons::Glyph::UserAdd, 64, QStringLiteral("New account"), column);
 
     m_username = accountform::input(QStringLiteral("Username"), icons::Glyph::User, column);
     m_username->setMaxLength(RegistrationController::kUsernameLimit);
@@ -116,6 +117,13 @@ RegistrationScreen::RegistrationScreen(ServerAccess server, Navigator& navigator
     connect(m_registerButton, &QPushButton::clicked, this, [this] {
         m_controller->registerAccount(m_username->text(), m_email->text(), m_password->text());
     });
+    accountform::submitOnEnter({m_username, m_email, m_password}, [this] {
+        if (m_registerButton->isEnabled())
+            m_registerButton->click();
+    });
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, back, &QToolButton::click);
     redraw();
 }
 

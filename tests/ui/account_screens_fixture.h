@@ -33,6 +33,7 @@ protected:
         navigator = new Navigator(&window);
         layout->addWidget(navigator);
         brief = new BriefMessages(&window);
+        brief->followScreens(*navigator);
         window.resize(800, 600);
         window.show();
         access.preferences = preferences;

@@ -33,19 +33,21 @@ FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
                                       QColorDialog::ShowAlphaChannel);
     };
 
-    QToolButton* bold = addButton(QStringLiteral("B"), QStringLiteral("Bold"), true);
+    QToolButton* bold = addButton(QStringLiteral("B"), QStringLiteral("Bold"), true, QKeySequence::Bold);
     QFont boldFont = bold->font();
     boldFont.setBold(true);
     bold->setFont(boldFont);
     connect(bold, &QToolButton::clicked, this, [this] { m_editor->toggleInline("bold"); });
 
-    QToolButton* italic = addButton(QStringLiteral("I"), QStringLiteral("Italic"), true);
+    QToolButton* italic = addButton(QStringLiteral("I"), QStringLiteral("Italic"), true,
+                                    QKeySequence::Italic);
     QFont italicFont = italic->font();
     italicFont.setItalic(true);
     italic->setFont(italicFont);
     connect(italic, &QToolButton::clicked, this, [this] { m_editor->toggleInline("italic"); });
 
-    QToolButton* colour = addButton(QStringLiteral("A"), QStringLiteral("Text color"), false);
+    QToolButton* colour = addButton(QStringLiteral("A"), QStringLiteral("Text color"), false,
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     connect(colour, &QToolButton::clicked, this, [this] {
         const QColor chosen = m_chooseColour(m_editor->currentCharFormat().foreground().color());
         if (chosen.isValid())
@@ -62,14 +64,19 @@ FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
         QString name;
         QString label;                    // "1.": plain text, found in every font
         std::optional<icons::Glyph> glyph; // drawn instead of the label
+        Qt::Key key;                       // with Ctrl+Shift
     };
     const ListButton lists[] = {
-        {QStringLiteral("ordered"), QStringLiteral("Numbered list"), QStringLiteral("1."), {}},
-        {QStringLiteral("bullet"), QStringLiteral("Bullet list"), {}, icons::Glyph::BulletList},
-        {QStringLiteral("check"), QStringLiteral("Check list"), {}, icons::Glyph::CheckList},
+        {QStringLiteral("ordered"), QStringLiteral("Numbered list"), QStringLiteral("1."), {},
+         Qt::Key_7},
+        {QStringLiteral("bullet"), QStringLiteral("Bullet list"), {}, icons::Glyph::BulletList,
+         Qt::Key_8},
+        {QStringLiteral("check"), QStringLiteral("Check list"), {}, icons::Glyph::CheckList,
+         Qt::Key_9},
     };
     for (const ListButton& entry : lists) {
-        QToolButton* list = addButton(entry.label, entry.name, true);
+        QToolButton* list = addButton(entry.label, entry.name, true,
+                                      QKeySequence(Qt::CTRL | Qt::SHIFT | entry.key));
         if (entry.glyph)
             showGlyph(list, *entry.glyph);
         const QString kind = entry.kind;
@@ -84,9 +91,10 @@ FormattingToolbar::FormattingToolbar(RichTextEditor* editor, QWidget* parent)
 }
 
 QToolButton* FormattingToolbar::addButton(const QString& label, const QString& name,
-                                          bool checkable) {
+                                          bool checkable, const QKeySequence& keys) {
     auto* button = new QToolButton(widget());
     button->setText(label);
+    button->setShortcut(keys);
     button->setToolTip(name);
     button->setAccessibleName(name);
     button->setCheckable(checkable);

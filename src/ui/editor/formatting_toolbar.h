@@ -24,7 +24,10 @@ public:
     QToolButton* button(const QString& accessibleName) const;
 
 private:
-    QToolButton* addButton(const QString& label, const QString& name, bool checkable);
+    // The buttons never take the focus (the selection they act on stays in the editor); their
+    // `keys` are the keyboard's way to them.
+    QToolButton* addButton(const QString& label, const QString& name, bool checkable,
+                           const QKeySequence& keys);
     static void showGlyph(QToolButton* button, icons::Glyph glyph);
     void refresh();
 

@@ -28,6 +28,7 @@ RichTextEditor::RichTextEditor(QWidget* parent)
     connect(this, &QTextEdit::currentCharFormatChanged, this,
             &RichTextEditor::keepTypingFormatPlain);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::formatStateChanged);
+    connect(this, &QTextEdit::textChanged, this, &RichTextEditor::describePlaceholder);
     setRichDocument(RichDocument());
 }
 
@@ -35,6 +36,17 @@ void RichTextEditor::setRichDocument(const RichDocument& document) {
     text_bridge::load(*this->document(), document);
     setTextCursor(QTextCursor(this->document()));
     emit formatStateChanged();
+}
+
+void RichTextEditor::setPlaceholder(const QString& text) {
+    setPlaceholderText(text);
+    describePlaceholder();
+}
+
+void RichTextEditor::describePlaceholder() {
+    const QString description = document()->isEmpty() ? placeholderText() : QString();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 RichDocument RichTextEditor::richDocument() const {
@@ -190,6 +202,15 @@ void RichTextEditor::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() &
         (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Tab is text here; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and back, as in other
+    // editors. QTextEdit keeps the focus in an editable view, so the widget's own step is used.
+    const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tabKey && (modifiers & ~Qt::ShiftModifier) == Qt::ControlModifier) {
+        event->accept();
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !(modifiers & Qt::ShiftModifier));
+        return;
+    }
     if (modifiers == Qt::ControlModifier) {
         const Action* binding = event->key() == Qt::Key_C   ? &m_copy
                                 : event->key() == Qt::Key_X ? &m_cut

@@ -33,6 +33,8 @@ public:
     explicit RichTextEditor(QWidget* parent = nullptr);
 
     void setRichDocument(const RichDocument& document);
+    // The grey hint shown while the text is empty; assistive tools read it as the description then.
+    void setPlaceholder(const QString& text);
     RichDocument richDocument() const;
 
     Selection selection() const;
@@ -88,6 +90,7 @@ private:
     QString linkAt(const QPoint& viewportPosition) const;
     int checkBoxBlockAt(const QPoint& viewportPosition) const;
     void keepTypingFormatPlain();
+    void describePlaceholder();
 
     LinkHandler m_linkHandler;
     LinkHandler m_linkOpener;

@@ -7,6 +7,7 @@
 #include "ui/icons.h"
 #include "ui/navigator.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,6 +118,7 @@ void EditorScreen::buildLayout() {
     m_linkButton = new QToolButton(this);
     const QString linkTip = QStringLiteral("Insert & Save Quick Link");
     paintLinkIcon();
+    m_linkButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     m_linkButton->setToolTip(linkTip);
     m_linkButton->setAccessibleName(linkTip);
     m_linkButton->setFocusPolicy(Qt::NoFocus); // keeps the selection the link goes on
@@ -130,7 +132,7 @@ void EditorScreen::buildLayout() {
     layout->addLayout(toolRow);
     layout->addWidget(line(QFrame::HLine, this));
 
-    m_editor->setPlaceholderText(kPlaceholder);
+    m_editor->setPlaceholder(kPlaceholder);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setLinkHandler([this](const QString& address) {
         m_controller->tasks().start(_handleLinkTap(address));
@@ -148,6 +150,7 @@ void EditorScreen::buildLayout() {
     auto* shareRow = new QHBoxLayout;
     shareRow->setContentsMargins(8, 4, 8, 4);
     auto* sendIcon = new QLabel(this);
+    sendIcon->setAccessibleName(QStringLiteral("Share with"));
     icons::followPalette(sendIcon, [sendIcon] {
         sendIcon->setPixmap(
             icons::icon(icons::Glyph::Send, sendIcon->palette().color(QPalette::Text))
@@ -163,7 +166,13 @@ void EditorScreen::buildLayout() {
     shareRow->addWidget(m_shareField, 1);
     layout->addLayout(shareRow);
 
-    setFocusProxy(m_editor);
+}
+
+// Focus given to the screen (the navigator gives it on opening) goes to the text. Not a focus
+// proxy: Tab would then take the screen for its text and pass over Save and Cancel.
+void EditorScreen::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    m_editor->setFocus(event->reason());
 }
 
 void EditorScreen::changeEvent(QEvent* event) {

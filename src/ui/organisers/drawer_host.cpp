@@ -1,5 +1,6 @@
 #include "ui/organisers/drawer_host.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,6 +30,7 @@ DrawerHost::DrawerHost(QWidget* screen, Edge edge, QWidget* panel)
     setObjectName(edge == Edge::Left ? QStringLiteral("LeftDrawer") : QStringLiteral("RightDrawer"));
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(panel->accessibleName());
     m_panel->setParent(this);
     m_panel->setAutoFillBackground(true);
     m_panel->setBackgroundRole(QPalette::Window);
@@ -107,6 +109,26 @@ void DrawerHost::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool DrawerHost::focusNextPrevChild(bool next) {
+    // The drawer and its controls, in the window's focus order; the screen beneath waits.
+    QList<QWidget*> stops;
+    QWidget* widget = this;
+    do {
+        const bool reachable = widget->isEnabled() && widget->isVisible() &&
+                               (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+        if (reachable && (widget == this || isAncestorOf(widget)))
+            stops.append(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != this);
+    if (stops.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const int at = static_cast<int>(stops.indexOf(QApplication::focusWidget()));
+    const int count = static_cast<int>(stops.size());
+    const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void DrawerHost::mousePressEvent(QMouseEvent* event) {

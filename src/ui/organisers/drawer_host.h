@@ -8,7 +8,8 @@ class QPropertyAnimation;
 // A panel that slides in over a screen from its left or right edge, above a dimmed backdrop that
 // covers the rest of the screen. Escape, a click on the backdrop or dismiss() closes it. Closing
 // sends the panel a close event, on which it stops its work, and releases the drawer with the
-// panel (and whatever it owns) on the next turn of the event loop.
+// panel (and whatever it owns) on the next turn of the event loop. While it is open, Tab and
+// Shift+Tab go round the drawer's own controls only, and it carries the panel's accessible name.
 class DrawerHost : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fitToScreen();

@@ -112,6 +112,7 @@ PromptDialog::PromptDialog(PromptEditor editor, const Clock& clock, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildHeader());
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside; the area follows
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildContent());
@@ -165,6 +166,8 @@ QWidget* PromptDialog::buildContent() {
     connect(m_title, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_editor.setTitle(text);
     });
+    // Save is a tool button in the header, never the default one: Enter in the title saves.
+    connect(m_title, &QLineEdit::returnPressed, this, &PromptDialog::trySave);
 
     QLabel* messageLabel = addCaption(QStringLiteral("Message (Optional)"), content);
     m_message = new QPlainTextEdit(values.message, content);

@@ -99,6 +99,7 @@ QWidget* PromptSettingsScreen::buildBody() {
     progressLayout->addWidget(m_progress, 0, Qt::AlignCenter);
 
     auto* scroll = new QScrollArea(m_body);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside; the area follows
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listPage = scroll;
@@ -111,6 +112,7 @@ QWidget* PromptSettingsScreen::buildBody() {
 
     m_emptyPage = new QWidget(m_body);
     m_emptyIcon = new QLabel(m_emptyPage);
+    m_emptyIcon->setAccessibleName(QStringLiteral("No reminders"));
     m_emptyIcon->setAlignment(Qt::AlignCenter);
     m_emptyLabel = new QLabel(m_emptyPage);
     m_emptyLabel->setTextFormat(Qt::PlainText);

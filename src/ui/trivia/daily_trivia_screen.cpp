@@ -69,6 +69,7 @@ DailyTriviaScreen::DailyTriviaScreen(TriviaServices services, Navigator& navigat
     m_body->addWidget(progressPage);
 
     auto* scroll = new QScrollArea(m_body);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside; the area follows
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildColumn());
@@ -133,6 +134,7 @@ QWidget* DailyTriviaScreen::buildColumn() {
     m_positionLabel = plainLabel(m_challengeHeader);
     m_positionLabel->setAccessibleName(QStringLiteral("Question number"));
     m_timerIcon = new QLabel(m_challengeHeader);
+    m_timerIcon->setAccessibleName(QStringLiteral("Time left"));
     m_secondsLabel = plainLabel(m_challengeHeader);
     m_secondsLabel->setAccessibleName(QStringLiteral("Seconds"));
     QFont headerFont = m_positionLabel->font();

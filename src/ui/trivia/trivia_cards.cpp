@@ -27,6 +27,7 @@ ChampionCard::ChampionCard(QWidget* parent)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(14);
     auto* trophy = new QLabel(this);
+    trophy->setAccessibleName(QStringLiteral("Champion trophy"));
     trophy->setPixmap(icons::icon(icons::Glyph::Trophy, kChampionText).pixmap(36));
     layout->addWidget(trophy);
     auto* texts = new QVBoxLayout;

@@ -20,6 +20,7 @@ HomeScreenTest::HomeScreenTest()
     navigator = new Navigator(&window);
     layout->addWidget(navigator);
     brief = new BriefMessages(&window);
+    brief->followScreens(*navigator);
     window.resize(900, 900);
 }
 

@@ -4,6 +4,7 @@
 #include "organisers/virtual_notebooks_menu_controller.h"
 #include "support/notifier_doubles.h"
 #include "support/run_task.h"
+#include "ui/accessibility/keyboard_walk.h"
 #include "ui/common/choice_dialog.h"
 #include "ui/home/home_title_bar.h"
 #include "ui/organisers/add_url_dialog.h"
@@ -442,6 +443,36 @@ TEST_F(DrawersTest, saveAsVirtualNotebookStoresTheSearchAndClosesIt) {
     EXPECT_EQ(screen->titleBar().searchField().text(), "");
     EXPECT_EQ(column("SELECT NAME || ' ' || QUERY_PAYLOAD FROM VIRTUAL_NOTEBOOKS"),
               QStringList{R"(Reports {"searchText":"report","includeTags":[],"excludeTags":[],"entryType":null})"});
+}
+
+// Opened from the keyboard, a drawer keeps the focus inside it until Escape closes it.
+TEST_F(DrawersTest, eachDrawerIsWorkedByTheKeyboardAloneAndEveryControlIsNamed) {
+    seedNotebooks();
+    openScreen();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        QStringList mustReach;
+    } cases[] = {
+        {"notebooks", [this] { return static_cast<QWidget*>(&openNotebooks()); },
+         {"Settings", "Report tasks", "Delete notebook Report tasks"}},
+        {"quick links", [this] { return static_cast<QWidget*>(&openQuickLinks()); },
+         {"Add new link"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* drawer = c.open();
+        QPointer<QWidget> host = drawer->parentWidget();
+        ASSERT_NE(qobject_cast<DrawerHost*>(host.data()), nullptr);
+        keyboard::expectUsableByKeyboard(&window, host, c.mustReach);
+        const keyboard::FocusWalk walk = keyboard::walkFocusChain(&window);
+        for (const QPointer<QWidget>& stop : walk.stops)
+            EXPECT_TRUE(stop && host->isAncestorOf(stop))
+                << "Tab left the drawer for " << keyboard::accessibleName(stop).toStdString();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(released(host));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "reminders/prompt_editor.h"
 #include "reminders/reminder_rules.h"
+#include "ui/brief_messages.h"
 #include "ui/common/date_time_pickers.h"
 
 #include <QApplication>
@@ -61,7 +62,10 @@ TEST_F(PromptDialogTest, aBlankTitleKeepsTheDialogOpenAndCancelStoresNothing) {
     type("Reminder Title", "   ");
     click("Save");
     ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(labelText("Message"), "Please enter a title.");
+    auto* message = dialog->findChild<BriefMessages*>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), "Please enter a title.");
 
     click("Cancel");
     EXPECT_FALSE(finish());

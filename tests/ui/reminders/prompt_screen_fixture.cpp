@@ -22,6 +22,7 @@ PromptScreenTest::PromptScreenTest()
     navigator = new Navigator(&window);
     layout->addWidget(navigator);
     brief = new BriefMessages(&window);
+    brief->followScreens(*navigator);
     navigator->replaceAll(new PlaceholderScreen(QStringLiteral("JournalHomeScreen")));
     window.resize(560, 900);
     window.show();
