@@ -117,6 +117,11 @@ QString JournalService::_getDeviceId() {
 }
 
 QCoro::Task<bool> JournalService::syncWithServer() {
+    struct InFlight {
+        int& count;
+        explicit InFlight(int& c) : count(c) { ++count; }
+        ~InFlight() { --count; }
+    } inFlight(m_syncsInFlight);
     qint64 userId = 0;
     try {
         if (m_server.preferences)

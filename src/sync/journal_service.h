@@ -32,6 +32,8 @@ public:
     // Uploads every dirty row and takes in the server's changes. True when the exchange
     // completed; every failure is printed and becomes false.
     QCoro::Task<bool> syncWithServer();
+    // How many syncs have started and not yet ended. Whoever releases the database waits for 0.
+    int syncsInFlight() const { return m_syncsInFlight; }
     // This device's identifier, made once from the computer's name and then kept.
     QString _getDeviceId();
 
@@ -62,4 +64,5 @@ private:
     ServerAccess m_server;
     // How many wipes have begun; read on the database thread too.
     std::shared_ptr<std::atomic<quint64>> m_wipes = std::make_shared<std::atomic<quint64>>(0);
+    int m_syncsInFlight = 0;
 };

@@ -29,6 +29,9 @@ HomeScreenTest::~HomeScreenTest() {
     for (QWidget* top : QApplication::topLevelWidgets())
         if (qobject_cast<ChoiceDialog*>(top))
             delete top;
+    // A sync the test left running (a drawer's, the save of a notebook's) must end before the
+    // database and the server it talks to go; resumed later, it would touch neither.
+    EXPECT_TRUE(waitUntil([this] { return !journal || journal->syncsInFlight() == 0; }));
 }
 
 void HomeScreenTest::seed(const QStringList& statements) {
