@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace {
 
 // A Delta whose runs carry the given (text, link) pairs, each followed by a line break.
@@ -67,7 +69,7 @@ TEST(ChildLinks, jsonThatIsNotAListHasNoChildren) {
             << content.toStdString();
 }
 
-class HomeTrail : public HomeTest {
+class HomeDrillDown : public HomeTest {
 protected:
     void load(const QString& id) { run(home().trail()._loadChildLinks(entryOf(id))); }
     QStringList trailIds() const {
@@ -78,7 +80,7 @@ protected:
     }
 };
 
-TEST_F(HomeTrail, anchorWithoutLinksListsNothing) {
+TEST_F(HomeDrillDown, anchorWithoutLinksListsNothing) {
     insert({{.id = "a", .content = "no links here"}, {.id = "b"}});
     run(home().list().clearFilterAndShowAll());
     load("a");
@@ -87,7 +89,7 @@ TEST_F(HomeTrail, anchorWithoutLinksListsNothing) {
     EXPECT_FALSE(home().list().isLoading());
 }
 
-TEST_F(HomeTrail, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
+TEST_F(HomeDrillDown, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
     insert({{.id = "anchor",
              .content = deltaWithLinks({{"one", linkTo("c1")},
                                         {"again", linkTo("c1")},
@@ -110,7 +112,7 @@ TEST_F(HomeTrail, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
     EXPECT_EQ(cardrules::crumbLabel(home().list().entries()[0]), "the pinned one");
 }
 
-TEST_F(HomeTrail, plainTextLinkFindsItsEntryWhoseCrumbShowsThePreview) {
+TEST_F(HomeDrillDown, plainTextLinkFindsItsEntryWhoseCrumbShowsThePreview) {
     insert({{.id = "anchor", .content = "Follow up: " + linkTo("123") + "b for details"},
             {.id = "123", .content = R"([{"insert":"Quarterly planning notes\n"}])"}});
     load("anchor");
@@ -120,7 +122,7 @@ TEST_F(HomeTrail, plainTextLinkFindsItsEntryWhoseCrumbShowsThePreview) {
     EXPECT_EQ(cardrules::crumbLabel(home().trail().breadcrumbTrail().last()), "Quarterly plann...");
 }
 
-TEST_F(HomeTrail, crumbsAndBackWalkUpTheTrail) {
+TEST_F(HomeDrillDown, crumbsAndBackWalkUpTheTrail) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})},
             {.id = "B", .content = deltaWithLinks({{"to C", linkTo("C")}})},
             {.id = "C", .content = deltaWithLinks({{"to D", linkTo("D")}})},
@@ -149,7 +151,7 @@ TEST_F(HomeTrail, crumbsAndBackWalkUpTheTrail) {
     EXPECT_FALSE(home().trail().goBackOneLevel());
 }
 
-TEST_F(HomeTrail, failedChildQueryKeepsTheListAndTheNewAnchor) {
+TEST_F(HomeDrillDown, failedChildQueryKeepsTheListAndTheNewAnchor) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
     run(home().list().clearFilterAndShowAll());
     const HomeEntry anchor = entryOf("A");
@@ -161,7 +163,7 @@ TEST_F(HomeTrail, failedChildQueryKeepsTheListAndTheNewAnchor) {
     EXPECT_EQ(console.linesStartingWith("Error loading linked entries: ").size(), 1);
 }
 
-TEST_F(HomeTrail, refreshResumeAndASavedEditEndTheDrillDown) {
+TEST_F(HomeDrillDown, refreshResumeAndASavedEditEndTheDrillDown) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
     const auto drillDown = [&] {
         load("A");
@@ -182,6 +184,33 @@ TEST_F(HomeTrail, refreshResumeAndASavedEditEndTheDrillDown) {
     interactions.editorResults = {QVariant(true)};
     run(home().cards().openEntry(home().trail().breadcrumbTrail().last()));
     EXPECT_TRUE(trailIds().isEmpty());
+}
+
+TEST_F(HomeDrillDown, everyCommandThatLoadsTheDayListEndsTheDrillDown) {
+    insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>()> command;
+    };
+    const Case cases[] = {
+        {"search text", [&] { return home().list().searchTextChanged("entry/B"); }},
+        {"close search", [&] { return home().list().closeSearch(); }},
+        {"type filter", [&] { return home().list()._updateFilterSelection("Journal"); }},
+        {"cluttered", [&] { return home().list().toggleCluttered(); }},
+        {"clear filter", [&] { return home().list().clearFilterAndShowAll(); }},
+        {"day", [&] { return home().list().daySelected(clock->now(), clock->now()); }},
+        {"notebook", [&] { return home().list().applyNotebookQuery(std::nullopt, ""); }},
+        {"crumb of the day list", [&] { return home().trail()._jumpToBreadcrumb(-1); }},
+    };
+    for (const Case& c : cases) {
+        load("A");
+        ASSERT_EQ(trailIds(), QStringList({"A"})) << c.name;
+        ASSERT_EQ(listedIds(), QStringList({"B"})) << c.name;
+        run(c.command());
+        EXPECT_TRUE(trailIds().isEmpty()) << c.name;
+        EXPECT_TRUE(listedIds().contains("A")) << c.name;
+        EXPECT_FALSE(home().list().isLoading()) << c.name;
+    }
 }
 
 } // namespace
