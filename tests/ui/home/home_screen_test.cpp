@@ -489,7 +489,7 @@ PromptSettingsScreen* remindersOnTop(Navigator* navigator) {
     PromptSettingsScreen* shown = nullptr;
     waitUntil([&] {
         shown = qobject_cast<PromptSettingsScreen*>(navigator->top());
-        return shown && !shown->controller().list().isLoading();
+        return shown && !shown->controller().isLoading();
     });
     return shown;
 }
