@@ -180,36 +180,36 @@ HomeWorld& world() {
 
 void BM_RefreshDashboard(benchmark::State& state) {
     HomeController& home = *world().controller;
-    runTask(home.clearFilterAndShowAll());
+    runTask(home.list().clearFilterAndShowAll());
     for (auto _ : state) {
-        runTask(home._loadActivePrompts());
-        runTask(home._loadDatesWithNotes());
-        runTask(home._checkOverdueStatus());
-        runTask(home._loadEntriesForDate(home.dayForReload()));
+        runTask(home.list()._loadActivePrompts());
+        runTask(home.list()._loadDatesWithNotes());
+        runTask(home.list()._checkOverdueStatus());
+        runTask(home.list()._loadEntriesForDate(home.list().dayForReload()));
     }
-    state.counters["listed"] = static_cast<double>(home.entries().size());
-    state.counters["days"] = static_cast<double>(home.datesWithEntries().size());
-    state.counters["reminders"] = static_cast<double>(home.reminders().size());
+    state.counters["listed"] = static_cast<double>(home.list().entries().size());
+    state.counters["days"] = static_cast<double>(home.list().datesWithEntries().size());
+    state.counters["reminders"] = static_cast<double>(home.list().reminders().size());
 }
 BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The refresh's loads one by one, to see where its time goes.
 void BM_RefreshStep(benchmark::State& state) {
     HomeController& home = *world().controller;
-    runTask(home.clearFilterAndShowAll());
+    runTask(home.list().clearFilterAndShowAll());
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0:
-            runTask(home._loadActivePrompts());
+            runTask(home.list()._loadActivePrompts());
             break;
         case 1:
-            runTask(home._loadDatesWithNotes());
+            runTask(home.list()._loadDatesWithNotes());
             break;
         case 2:
-            runTask(home._checkOverdueStatus());
+            runTask(home.list()._checkOverdueStatus());
             break;
         default:
-            runTask(home._loadEntriesForDate(home.dayForReload()));
+            runTask(home.list()._loadEntriesForDate(home.list().dayForReload()));
         }
     }
 }
@@ -294,18 +294,18 @@ BENCHMARK_CAPTURE(BM_RawSqlOfTheSearch, commonWord, "quarterly")
 // One keystroke: the field goes from the text without its last letter to the whole text.
 void BM_SearchKeystroke(benchmark::State& state, const char* typed) {
     HomeController& home = *world().controller;
-    runTask(home.clearFilterAndShowAll());
-    home.startSearch();
+    runTask(home.list().clearFilterAndShowAll());
+    home.list().startSearch();
     const QString full = QString::fromLatin1(typed);
     const QString shorter = full.left(full.size() - 1);
     for (auto _ : state) {
         state.PauseTiming();
-        runTask(home.searchTextChanged(shorter));
+        runTask(home.list().searchTextChanged(shorter));
         state.ResumeTiming();
-        runTask(home.searchTextChanged(full));
+        runTask(home.list().searchTextChanged(full));
     }
-    state.counters["listed"] = static_cast<double>(home.entries().size());
-    runTask(home.closeSearch());
+    state.counters["listed"] = static_cast<double>(home.list().entries().size());
+    runTask(home.list().closeSearch());
 }
 BENCHMARK_CAPTURE(BM_SearchKeystroke, rareWord, "Quokka")
     ->Unit(benchmark::kMillisecond)

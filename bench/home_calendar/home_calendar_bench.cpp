@@ -67,10 +67,11 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
                                *graph.clipboard, clock, *graph.appInfo,
                                QStringLiteral("https://example.test")},
                               interactions, interactions);
-    testsupport::runTask(controller._loadActivePrompts());
-    testsupport::runTask(controller._loadDatesWithNotes());
-    testsupport::runTask(controller._updateFilterSelection(QStringLiteral("Journal")));
-    if (controller.reminders().size() != 1000 || controller.datesWithEntries().size() < 300)
+    testsupport::runTask(controller.list()._loadActivePrompts());
+    testsupport::runTask(controller.list()._loadDatesWithNotes());
+    testsupport::runTask(controller.list()._updateFilterSelection(QStringLiteral("Journal")));
+    if (controller.list().reminders().size() != 1000 ||
+        controller.list().datesWithEntries().size() < 300)
         throw std::runtime_error("the calendar's data did not load");
 
     HomeCalendar calendar(controller, clock);

@@ -1,9 +1,12 @@
 // The actions of an entry card: open, pin, cluttered flag, copy link, and hide or complete.
+#include "home/home_card_actions.h"
+
 #include "content/link_address.h"
 #include "home/entry_card_rules.h"
-#include "home/home_controller.h"
 #include "home/home_interactions.h"
+#include "home/home_list.h"
 #include "kit/screen_asker.h"
+#include "kit/task_set.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "reminders/notification_ids.h"
@@ -58,12 +61,21 @@ QString errorText(const std::exception& error) {
 
 } // namespace
 
-void HomeController::refreshAndSyncInBackground() {
-    m_tasks.start(_refreshDashboard());
-    m_tasks.start(_silentSync());
+HomeCardActions::HomeCardActions(HomeServices services, ScreenAsker& asker,
+                                 HomeInteractions& interactions, HomeList& list, TaskSet& tasks,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_asker(asker)
+    , m_interactions(interactions)
+    , m_list(list)
+    , m_tasks(tasks) {}
+
+bool HomeCardActions::alive(const Guard& self) {
+    return self && !self->m_tasks.isClosed();
 }
 
-QCoro::Task<> HomeController::openEntry(HomeEntry entry) {
+QCoro::Task<> HomeCardActions::openEntry(HomeEntry entry) {
     const Guard self(this);
     if (entry.content.contains(QLatin1String("[Alarm:"))) {
         // Editing would leave the alarm of the old text armed.
@@ -82,10 +94,10 @@ QCoro::Task<> HomeController::openEntry(HomeEntry entry) {
     auto editing = m_interactions.openEditor(request);
     const QVariant result = co_await editing;
     if (alive(self) && result.typeId() == QMetaType::Bool && result.toBool())
-        co_await _refreshDashboard();
+        co_await m_list._refreshDashboard();
 }
 
-QCoro::Task<> HomeController::togglePin(HomeEntry entry) {
+QCoro::Task<> HomeCardActions::togglePin(HomeEntry entry) {
     const QString sql = QStringLiteral(
         "UPDATE JOURNAL_ENTRIES SET IS_PINNED = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE ENTRYID = ?");
     const QString pinned = entry.isPinned == 0 ? QStringLiteral("1") : QStringLiteral("0");
@@ -93,14 +105,14 @@ QCoro::Task<> HomeController::togglePin(HomeEntry entry) {
     co_await update;
 }
 
-QCoro::Task<> HomeController::toggleClutteredFlag(HomeEntry entry) {
+QCoro::Task<> HomeCardActions::toggleClutteredFlag(HomeEntry entry) {
     const QString sql = QStringLiteral(
         "UPDATE JOURNAL_ENTRIES SET SYNC_FLAGS = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE ENTRYID = ?");
     auto update = updateFromCard(sql, cardrules::toggledClutterFlags(entry.syncFlags), entry.id);
     co_await update;
 }
 
-QCoro::Task<> HomeController::updateFromCard(QString sql, QString value, QString entryId) {
+QCoro::Task<> HomeCardActions::updateFromCard(QString sql, QString value, QString entryId) {
     const Guard self(this);
     const QList<SqlValue> params{value, encodings::utcTimestampT(m_services.clock.now()), entryId};
     try {
@@ -110,10 +122,10 @@ QCoro::Task<> HomeController::updateFromCard(QString sql, QString value, QString
         co_return; // nothing shown, nothing refreshed
     }
     if (alive(self))
-        refreshAndSyncInBackground();
+        emit entryChanged();
 }
 
-QCoro::Task<> HomeController::copyLink(HomeEntry entry) {
+QCoro::Task<> HomeCardActions::copyLink(HomeEntry entry) {
     if (!cardrules::hasValidId(entry)) {
         if (!m_tasks.isClosed())
             m_asker.showBrief(QStringLiteral("Cannot link to an unsaved entry."),
@@ -127,7 +139,7 @@ QCoro::Task<> HomeController::copyLink(HomeEntry entry) {
                                  4000);
 }
 
-QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
+QCoro::Task<> HomeCardActions::_attemptHideEntry(HomeEntry entry) {
     const Guard self(this);
     // The services outlive the screen: once the user has answered, the work is finished even if
     // the screen closes on the way.
@@ -221,5 +233,5 @@ QCoro::Task<> HomeController::_attemptHideEntry(HomeEntry entry) {
         co_return;
     }
     if (alive(self))
-        refreshAndSyncInBackground();
+        emit entryChanged();
 }

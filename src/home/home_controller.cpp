@@ -1,6 +1,5 @@
 #include "home/home_controller.h"
 
-#include "content/link_address.h"
 #include "home/home_interactions.h"
 #include "kit/screen_asker.h"
 #include "platform/app_info.h"
@@ -8,12 +7,10 @@
 #include "platform/console.h"
 #include "platform/preferences_store.h"
 #include "reminders/notification_service.h"
-#include "reminders/reminder_alarms.h"
 #include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/entry_date.h"
-#include "store/recurrence_rule.h"
 #include "store/wall_clock.h"
 #include "sync/journal_service.h"
 
@@ -22,56 +19,9 @@
 
 namespace {
 
-// The columns of a reminder row, in the order the home screen selects them (no flag string).
-const QStringList kReminderColumns = reminderRecordColumns(false);
-
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
-
-// The reminder as the home screen holds it: the row's values, without the flag string.
-ReminderRecord homeReminderFromRow(const QStringList& row) {
-    ReminderRecord reminder = reminderFromColumns(kReminderColumns, row);
-    reminder.syncFlags.reset();
-    return reminder;
-}
-
-// Arms an active reminder again, as the reminders screen arms it (the same ids, so a reminder
-// switched off there is silenced here too). The notification service lives for the whole
-// process, so this may outlast the screen.
-QCoro::Task<> rearmReminder(NotificationService* service, const Clock* clock,
-                            ReminderRecord reminder) {
-    try {
-        auto request = reminders::armReminder(service, clock, std::move(reminder));
-        co_await request;
-    } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));
-    }
-}
-
-// The entry types of each day, gathered row by row. Rows of one day tend to follow each other,
-// so the day last seen is kept at hand instead of being looked up again.
-struct DayTypes {
-    QHash<QString, QSet<int>> types;
-    QString lastKey;
-    QSet<int>* lastTypes = nullptr; // valid until the next insertion into `types`
-
-    void add(const TextRow& row) {
-        if (row.size() < 2)
-            return;
-        // The date up to its first space, then up to its first "T".
-        QStringView key(row.at(0));
-        key = key.left(key.indexOf(QLatin1Char(' ')));
-        key = key.left(key.indexOf(QLatin1Char('T')));
-        if (!lastTypes || key != lastKey) {
-            lastKey = key.toString();
-            lastTypes = &types[lastKey];
-        }
-        bool ok = false;
-        const int type = row.at(1).toInt(&ok);
-        lastTypes->insert(ok ? type : 0);
-    }
-};
 
 bool isTrue(const QVariant& result) {
     return result.typeId() == QMetaType::Bool && result.toBool();
@@ -85,7 +35,14 @@ HomeController::HomeController(HomeServices services, ScreenAsker& asker,
     , m_services(std::move(services))
     , m_asker(asker)
     , m_interactions(interactions)
-    , m_focusedDay(m_services.clock.now()) {}
+    , m_list(m_services, m_tasks)
+    , m_cards(m_services, asker, interactions, m_list, m_tasks)
+    , m_trail(m_services, m_list, m_tasks) {
+    connect(&m_list, &HomeList::changed, this, &HomeController::changed);
+    connect(&m_trail, &HomeTrail::changed, this, &HomeController::changed);
+    connect(&m_cards, &HomeCardActions::entryChanged, this,
+            &HomeController::refreshAndSyncInBackground);
+}
 
 HomeController::~HomeController() {
     close();
@@ -96,17 +53,14 @@ void HomeController::close() {
     disconnect(m_tapConnection);
 }
 
-QString HomeController::entryLinkPrefix() const {
-    return links::entryLinkPrefix(m_services.serverBaseUrl);
+void HomeController::setTimings(HomeTimings timings) {
+    m_timings = timings;
+    m_list.setRefreshDelay(timings.refreshDelay);
 }
 
-QDateTime HomeController::localDay(const QDateTime& day) const {
-    const QTimeZone zone = m_services.clock.localZone();
-    return zone.isValid() ? day.toTimeZone(zone) : day.toLocalTime();
-}
-
-QDateTime HomeController::dayForReload() const {
-    return m_filters.selectedDay.value_or(m_services.clock.now());
+void HomeController::refreshAndSyncInBackground() {
+    m_tasks.start(m_list._refreshDashboard());
+    m_tasks.start(_silentSync());
 }
 
 // --- opening and lifecycle ---
@@ -116,8 +70,7 @@ void HomeController::open(std::optional<QString> launchEntryId, bool launchedByN
     // foreground. The desktop has no application badge, so there is none to reset.
     _loadAppVersion();
     m_tasks.start(_silentSync());
-    m_filters.selectedDay.reset();
-    emit changed();
+    m_list.clearSelectedDay();
     m_tasks.start(_initializeAndLoad());
     m_tapConnection =
         connect(&m_services.notificationService, &NotificationService::onNotificationTap, this,
@@ -155,7 +108,7 @@ QCoro::Task<> HomeController::_initializeAndLoad() {
                            errorText(error));
     }
     if (alive(self))
-        m_tasks.start(_refreshDashboard());
+        m_tasks.start(m_list._refreshDashboard());
 }
 
 QCoro::Task<> HomeController::_handleAppResume() {
@@ -170,7 +123,7 @@ QCoro::Task<> HomeController::_silentSync() {
     auto sync = m_services.journalService.syncWithServer();
     const bool synced = co_await sync;
     if (alive(self) && synced)
-        m_tasks.start(_refreshDashboard());
+        m_tasks.start(m_list._refreshDashboard());
 }
 
 QCoro::Task<> HomeController::_manualSync() {
@@ -197,7 +150,7 @@ QCoro::Task<> HomeController::_manualSync() {
         co_return;
     m_asker.clearBriefs();
     if (synced) {
-        m_tasks.start(_refreshDashboard());
+        m_tasks.start(m_list._refreshDashboard());
         m_asker.showBrief(QStringLiteral("Sync Complete!"), BriefTone::Success, 2000);
     } else {
         m_asker.showBrief(QStringLiteral("Sync Failed. Check connection.."),
@@ -211,10 +164,8 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
     const bool hasId = entryId && !entryId->isEmpty();
     if (!fromNotification && !hasId) {
         // Started normally: every day, every type.
-        m_filters.selectedDay.reset();
-        m_filters.typeFilter = TypeFilter::All;
-        emit changed();
-        m_tasks.start(_refreshDashboard());
+        m_list.showEveryDayAndType();
+        m_tasks.start(m_list._refreshDashboard());
         co_return;
     }
     if (hasId) {
@@ -238,12 +189,8 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
             const QTimeZone zone = m_services.clock.localZone();
             const QDateTime date = read.timeSpec() == Qt::LocalTime && zone.isValid()
                                        ? wallclock::at(read.date(), read.time(), zone)
-                                       : localDay(read);
-            m_filters.selectedDay = date;
-            m_focusedDay = date;
-            m_filters.typeFilter = TypeFilter::All;
-            emit changed();
-            co_await _loadEntriesForDate(date);
+                                       : m_list.localDay(read);
+            co_await m_list.showDay(date);
             co_return;
         }
     }
@@ -256,9 +203,9 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
 
 QCoro::Task<> HomeController::applyRemindersResult(QVariant result) {
     if (result.typeId() == QMetaType::QString)
-        co_await _updateFilterSelection(result.toString());
+        co_await m_list._updateFilterSelection(result.toString());
     else
-        co_await _refreshDashboard();
+        co_await m_list._refreshDashboard();
 }
 
 QCoro::Task<> HomeController::_logout() {
@@ -287,213 +234,6 @@ QCoro::Task<> HomeController::_logout() {
         m_interactions.showLogin();
 }
 
-// --- loads ---
-
-QCoro::Task<> HomeController::_loadEntriesForDate(QDateTime day) {
-    if (m_tasks.isClosed())
-        co_return;
-    const Guard self(this);
-    m_isLoading = true;
-    m_breadcrumbTrail.clear();
-    emit changed();
-
-    const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
-    // With no day selected the list holds every visible entry: the rows become entries on the
-    // database thread as they are read.
-    const auto entries = std::make_shared<QList<HomeEntry>>();
-    try {
-        auto loading =
-            m_services.cQ.forEachRow(query.sql, query.params, [entries](const TextRow& row) {
-                entries->append(homeEntryFromRow(row));
-            });
-        co_await loading;
-    } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
-        if (alive(self)) {
-            m_isLoading = false;
-            emit changed();
-        }
-        co_return;
-    }
-    if (!alive(self))
-        co_return;
-    m_entries = std::move(*entries);
-    m_isLoading = false;
-    emit entriesReplaced();
-    emit changed();
-}
-
-QCoro::Task<> HomeController::_loadDatesWithNotes() {
-    const Guard self(this);
-    const auto days = std::make_shared<DayTypes>();
-    try {
-        auto loading = m_services.cQ.forEachRow(
-            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"),
-            {}, [days](const TextRow& row) { days->add(row); });
-        co_await loading;
-    } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("Database sync delayed: ") + errorText(error));
-        co_return;
-    }
-    if (!alive(self))
-        co_return;
-    m_datesWithEntries = std::move(days->types);
-    emit changed();
-}
-
-QCoro::Task<> HomeController::_checkOverdueStatus() {
-    const Guard self(this);
-    const QDateTime now = m_services.clock.now();
-    const QString today = wallclock::dayStartText(now.date());
-    bool overdue = false;
-    try {
-        auto counting = m_services.cQ.arrayQuery(
-            QStringLiteral("SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
-                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND ") +
-                encodings::kRepeatingRuleSql + QStringLiteral(" GROUP BY ENTRY_TYPE"),
-            QStringList{today});
-        const QList<TextRow> rows = co_await counting;
-        for (const TextRow& row : rows) {
-            bool ok = false;
-            const int count = row.value(1).toInt(&ok);
-            overdue = overdue || (ok && count > 0);
-        }
-    } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("Error checking overdue status: ") + errorText(error));
-        co_return;
-    }
-    if (!alive(self))
-        co_return;
-    m_hasOverdueTasks = overdue;
-    emit changed();
-}
-
-QCoro::Task<> HomeController::_loadActivePrompts() {
-    if (m_tasks.isClosed())
-        co_return;
-    const Guard self(this);
-    NotificationService* notifications = &m_services.notificationService;
-    QList<ReminderRecord> reminders;
-    try {
-        auto loading = m_services.cQ.arrayQuery(
-            QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0"));
-        const QList<TextRow> rows = co_await loading;
-        reminders.reserve(rows.size());
-        for (const TextRow& row : rows) {
-            ReminderRecord reminder = homeReminderFromRow(row);
-            // Armed again on every refresh; the service replaces an alarm of the same id.
-            if (reminder.isActive)
-                m_tasks.start(rearmReminder(notifications, &m_services.clock, reminder));
-            reminders.append(std::move(reminder));
-        }
-    } catch (const std::exception& error) {
-        console::printLine(QStringLiteral("Error loading synced reminders: ") + errorText(error));
-        co_return;
-    }
-    if (!alive(self))
-        co_return;
-    m_reminders = std::move(reminders);
-    emit changed();
-}
-
-QCoro::Task<> HomeController::_refreshDashboard() {
-    const Guard self(this);
-    auto pause = QCoro::sleepFor(m_timings.refreshDelay);
-    co_await pause;
-    if (!alive(self))
-        co_return;
-    co_await _loadActivePrompts();
-    if (!alive(self))
-        co_return;
-    co_await _loadDatesWithNotes();
-    if (!alive(self))
-        co_return;
-    co_await _checkOverdueStatus();
-    if (!alive(self))
-        co_return;
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-QCoro::Task<> HomeController::_updateFilterSelection(QString choice) {
-    if (choice == QLatin1String("ResetAll")) {
-        m_focusedDay = m_services.clock.now();
-        m_filters.selectedDay.reset();
-        m_filters.typeFilter = TypeFilter::All;
-    } else {
-        m_filters.typeFilter = typeFilterFromText(choice).value_or(TypeFilter::All);
-    }
-    emit changed();
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-// --- search and view commands ---
-
-void HomeController::startSearch() {
-    m_filters.isSearching = true;
-    m_filters.isDeepSearch = false;
-    emit changed();
-}
-
-void HomeController::startDeepSearch() {
-    m_filters.isSearching = true;
-    m_filters.isDeepSearch = true;
-    emit changed();
-}
-
-QCoro::Task<> HomeController::searchTextChanged(QString text) {
-    m_filters.searchText = text;
-    emit changed();
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-QCoro::Task<> HomeController::closeSearch() {
-    m_filters.isSearching = false;
-    m_filters.isDeepSearch = false;
-    m_filters.searchText.clear();
-    emit searchFieldTextRequested(QString());
-    emit changed();
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-QCoro::Task<> HomeController::toggleCluttered() {
-    m_filters.showCluttered = !m_filters.showCluttered;
-    emit changed();
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-QCoro::Task<> HomeController::clearFilterAndShowAll() {
-    m_focusedDay = m_services.clock.now();
-    m_filters.selectedDay.reset();
-    m_filters.typeFilter = TypeFilter::All;
-    emit changed();
-    co_await _loadEntriesForDate(m_services.clock.now());
-}
-
-QCoro::Task<> HomeController::applyNotebookQuery(std::optional<EntryType> entryType,
-                                                 QString searchText) {
-    m_filters.isSearching = true;
-    m_filters.isDeepSearch = false;
-    m_filters.searchText = searchText;
-    emit searchFieldTextRequested(m_filters.searchText);
-    m_filters.typeFilter = entryType ? typeFilterFor(*entryType) : TypeFilter::All;
-    emit changed();
-    co_await _loadEntriesForDate(dayForReload());
-}
-
-// --- calendar ---
-
-bool HomeController::isSelectedDay(const QDate& day) const {
-    return m_filters.selectedDay && localDay(*m_filters.selectedDay).date() == day;
-}
-
-QCoro::Task<> HomeController::daySelected(QDateTime selected, QDateTime focused) {
-    m_filters.selectedDay = selected;
-    m_focusedDay = focused;
-    emit changed();
-    co_await _loadEntriesForDate(selected);
-}
-
 // --- bottom bar ---
 
 QCoro::Task<> HomeController::pressJournal() {
@@ -506,17 +246,17 @@ QCoro::Task<> HomeController::pressTasks() {
 
 QCoro::Task<> HomeController::pressTypeButton(TypeFilter filter) {
     // The first press selects the filter, the next one makes an entry of its type.
-    if (m_filters.typeFilter == filter)
+    if (m_list.typeFilter() == filter)
         co_await openNewEntry(entryTypeOf(filter).value_or(EntryType::Journal));
     else
-        co_await _updateFilterSelection(typeFilterText(filter));
+        co_await m_list._updateFilterSelection(typeFilterText(filter));
 }
 
 QCoro::Task<> HomeController::pressReminders() {
     const Guard self(this);
     std::optional<QDate> day;
-    if (m_filters.selectedDay)
-        day = localDay(*m_filters.selectedDay).date();
+    if (const std::optional<QDateTime> selected = m_list.selectedDay())
+        day = m_list.localDay(*selected).date();
     auto reminders = m_interactions.openReminders(std::nullopt, day, true);
     const QVariant result = co_await reminders;
     if (alive(self))
@@ -527,9 +267,9 @@ QCoro::Task<> HomeController::openNewEntry(EntryType entryType) {
     const Guard self(this);
     EditorRequest request;
     request.entryType = entryType;
-    request.date = encodings::dayKey(localDay(dayForReload()).date());
+    request.date = encodings::dayKey(m_list.localDay(m_list.dayForReload()).date());
     auto editing = m_interactions.openEditor(request);
     const QVariant result = co_await editing;
     if (alive(self) && isTrue(result))
-        co_await _refreshDashboard();
+        co_await m_list._refreshDashboard();
 }

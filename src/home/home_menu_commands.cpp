@@ -120,7 +120,7 @@ QCoro::Task<> HomeController::_wipeData() {
         co_return;
     }
     if (alive(self))
-        co_await _refreshDashboard();
+        co_await m_list._refreshDashboard();
 }
 
 QCoro::Task<> HomeController::_factoryReset() {

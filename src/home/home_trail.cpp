@@ -1,23 +1,39 @@
 // The drill-down through linked entries: an anchor's children, and the way back up the trail.
+#include "home/home_trail.h"
+
+#include "content/link_address.h"
 #include "home/child_links.h"
-#include "home/home_controller.h"
+#include "home/home_filters.h"
+#include "home/home_list.h"
+#include "kit/task_set.h"
 #include "platform/console.h"
 #include "store/c_query.h"
 
-QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
+HomeTrail::HomeTrail(HomeServices services, HomeList& list, TaskSet& tasks, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_list(list)
+    , m_tasks(tasks) {
+    // Silently: the load that ends the drill-down announces its own change.
+    connect(&m_list, &HomeList::dayListLoading, this, [this] { m_breadcrumbTrail.clear(); });
+}
+
+bool HomeTrail::alive(const Guard& self) {
+    return self && !self->m_tasks.isClosed();
+}
+
+QCoro::Task<> HomeTrail::_loadChildLinks(HomeEntry entry) {
     if (m_tasks.isClosed())
         co_return;
     const Guard self(this);
-    m_isLoading = true;
+    m_list.markLoading();
     m_breadcrumbTrail.append(entry);
     emit changed();
 
-    const ChildLinks links = childlinks::findChildLinks(entry.content, entryLinkPrefix());
+    const QString linkPrefix = links::entryLinkPrefix(m_services.serverBaseUrl);
+    const ChildLinks links = childlinks::findChildLinks(entry.content, linkPrefix);
     if (links.ids.isEmpty()) {
-        m_entries.clear();
-        m_isLoading = false;
-        emit entriesReplaced();
-        emit changed();
+        m_list.replaceEntries({});
         co_return;
     }
 
@@ -29,10 +45,8 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading linked entries: ") +
                            QString::fromUtf8(error.what()));
-        if (alive(self)) {
-            m_isLoading = false; // the previous list stays, the trail keeps the new anchor
-            emit changed();
-        }
+        if (alive(self))
+            m_list.endLoadingUnchanged(); // the previous list stays, the trail keeps the new anchor
         co_return;
     }
     if (!alive(self))
@@ -44,16 +58,13 @@ QCoro::Task<> HomeController::_loadChildLinks(HomeEntry entry) {
         child.breadcrumbName = links.names.value(child.id);
         children.append(std::move(child));
     }
-    m_entries = std::move(children);
-    m_isLoading = false;
-    emit entriesReplaced();
-    emit changed();
+    m_list.replaceEntries(std::move(children));
 }
 
-QCoro::Task<> HomeController::_jumpToBreadcrumb(int index) {
+QCoro::Task<> HomeTrail::_jumpToBreadcrumb(int index) {
     if (index < 0) {
         // The list load empties the trail: the day list returns.
-        co_await _loadEntriesForDate(dayForReload());
+        co_await m_list._loadEntriesForDate(m_list.dayForReload());
         co_return;
     }
     if (index >= m_breadcrumbTrail.size())
@@ -64,7 +75,7 @@ QCoro::Task<> HomeController::_jumpToBreadcrumb(int index) {
     co_await _loadChildLinks(item);
 }
 
-bool HomeController::goBackOneLevel() {
+bool HomeTrail::goBackOneLevel() {
     if (m_breadcrumbTrail.isEmpty())
         return false;
     m_tasks.start(_jumpToBreadcrumb(static_cast<int>(m_breadcrumbTrail.size()) - 2));

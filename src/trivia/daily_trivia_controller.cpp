@@ -1,12 +1,12 @@
 #include "trivia/daily_trivia_controller.h"
 
+#include "kit/screen_asker.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "sync/session_token.h"
 #include "sync/wire_json.h"
-#include "trivia/trivia_interactions.h"
 #include "trivia/trivia_score.h"
 
 #include <nlohmann/json.hpp>
@@ -22,10 +22,20 @@ QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
-// Work that nobody waits for: a QCoro task runs at once up to its first wait and frees itself at
-// its end. Every such task here catches its own errors.
-void startDetached(QCoro::Task<> task) {
-    (void)task;
+// The notice after a submitted challenge. Its one button is also the default, so Enter
+// dismisses it.
+constexpr int kReturnToArcade = 1;
+
+ChoiceQuestion completionNotice(const ChallengeScore& score) {
+    ChoiceQuestion notice;
+    notice.title = QStringLiteral("Challenge Complete!");
+    notice.text = QStringLiteral("You scored %1/30 in %2 seconds.")
+                      .arg(score.correctCount)
+                      .arg(score.elapsedSeconds);
+    notice.buttons = {
+        {QStringLiteral("Return to Arcade"), kReturnToArcade, ChoiceButton::Role::Primary}};
+    notice.defaultAnswer = kReturnToArcade;
+    return notice;
 }
 
 // {"targetDate": day}, the body of the three plain trivia calls.
@@ -49,11 +59,11 @@ qint64 integerMember(const nlohmann::json& object, const char* name) {
 
 } // namespace
 
-DailyTriviaController::DailyTriviaController(TriviaServices services,
-                                             TriviaInteractions& interactions, QObject* parent)
+DailyTriviaController::DailyTriviaController(TriviaServices services, ScreenAsker& asker,
+                                             QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
-    , m_interactions(interactions)
+    , m_asker(asker)
     , m_random(QRandomGenerator::global()->generate())
     , m_stopwatch(*m_services.server.clock) {
     m_ticker.setInterval(1000);
@@ -67,12 +77,12 @@ DailyTriviaController::~DailyTriviaController() {
 void DailyTriviaController::open() {
     _loadLocalStats();
     _checkDailyCompletion();
-    startDetached(_fetchDailyChamp());
-    startDetached(_fetchArcadeQuestion());
+    m_tasks.start(_fetchDailyChamp());
+    m_tasks.start(_fetchArcadeQuestion());
 }
 
 void DailyTriviaController::close() {
-    m_closed = true;
+    m_tasks.close();
     stopChallengeClock();
 }
 
@@ -123,7 +133,7 @@ void DailyTriviaController::_checkDailyCompletion() {
 }
 
 QCoro::Task<> DailyTriviaController::_fetchDailyChamp() {
-    if (m_closed)
+    if (m_tasks.isClosed())
         co_return;
     Guard self(this);
     try {
@@ -160,7 +170,7 @@ int DailyTriviaController::beginQuestionLoad() {
 }
 
 QCoro::Task<> DailyTriviaController::_fetchArcadeQuestion() {
-    if (m_closed)
+    if (m_tasks.isClosed())
         co_return;
     Guard self(this);
     const int load = beginQuestionLoad();
@@ -189,7 +199,7 @@ QCoro::Task<> DailyTriviaController::_fetchArcadeQuestion() {
 }
 
 QCoro::Task<> DailyTriviaController::_startDailyChallenge() {
-    if (m_closed || m_challengeMode || m_completedToday)
+    if (m_tasks.isClosed() || m_challengeMode || m_completedToday)
         co_return;
     Guard self(this);
     const int load = beginQuestionLoad();
@@ -305,7 +315,7 @@ void DailyTriviaController::stopChallengeClock() {
 
 QCoro::Task<> DailyTriviaController::_submitChallengeScore() {
     // A press while a submission runs starts nothing.
-    if (m_closed || m_submitting || !m_challengeMode)
+    if (m_tasks.isClosed() || m_submitting || !m_challengeMode)
         co_return;
     Guard self(this);
     m_submitting = true;
@@ -340,17 +350,11 @@ QCoro::Task<> DailyTriviaController::_submitChallengeScore() {
         co_await _fetchDailyChamp();
         if (!alive(self))
             co_return;
-        const TriviaNotice notice{
-            QStringLiteral("Challenge Complete!"),
-            QStringLiteral("You scored %1/30 in %2 seconds.")
-                .arg(score.correctCount)
-                .arg(score.elapsedSeconds),
-            QStringLiteral("Return to Arcade")};
-        auto shown = m_interactions.showNotice(notice);
-        const bool returnToArcade = co_await shown;
+        auto shown = m_asker.askChoice(completionNotice(score));
+        const std::optional<int> answer = co_await shown;
         if (!alive(self))
             co_return;
-        if (returnToArcade)
+        if (answer == kReturnToArcade)
             co_await _fetchArcadeQuestion();
     } catch (const std::exception&) {
         if (!alive(self))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/task_set.h"
 #include "sync/server_access.h"
 #include "trivia/stopwatch.h"
 #include "trivia/trivia_question.h"
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-class TriviaInteractions;
+class ScreenAsker;
 
 // What the trivia screen works with; all outlive the controller.
 struct TriviaServices {
@@ -29,15 +30,15 @@ enum class FeedbackTone { None, Right, Wrong };
 // The daily trivia screen without its widgets: free play from the public question service, the
 // daily challenge from the sync server with its stopwatch, the local statistics and the day's
 // champion. Emits changed() after every state change (and once a second while a challenge runs);
-// the screen redraws from the getters. Once close() is called (or the controller is destroyed)
-// no running operation changes anything any more.
+// the screen redraws from the getters. Its one question (the "Challenge Complete!" notice) goes
+// through the `ScreenAsker`. Once close() is called (or the controller is destroyed) no running
+// operation changes anything any more.
 class DailyTriviaController : public QObject {
     Q_OBJECT
 public:
     static constexpr int kChallengeLength = 30;
 
-    DailyTriviaController(TriviaServices services, TriviaInteractions& interactions,
-                          QObject* parent = nullptr);
+    DailyTriviaController(TriviaServices services, ScreenAsker& asker, QObject* parent = nullptr);
     ~DailyTriviaController() override;
 
     // --- state ---
@@ -64,7 +65,9 @@ public:
     const QString& correctAnswer() const { return m_correctAnswer; }
     const QStringList& options() const { return m_options; }
     bool isSubmitting() const { return m_submitting; }
-    bool isOpen() const { return !m_closed; }
+    bool isOpen() const { return !m_tasks.isClosed(); }
+    // The background work of this screen; tests await its idle().
+    TaskSet& tasks() { return m_tasks; }
 
     // The button under the feedback line sends the score (challenge, last question).
     bool isSubmitStep() const;
@@ -98,7 +101,7 @@ signals:
 private:
     using Guard = QPointer<DailyTriviaController>;
     // The controller still exists and its screen still shows.
-    static bool alive(const Guard& self) { return self && !self->m_closed; }
+    static bool alive(const Guard& self) { return self && !self->m_tasks.isClosed(); }
 
     void showQuestion(const TriviaQuestion& question);
     void stopChallengeClock();
@@ -107,9 +110,9 @@ private:
     bool isLatestLoad(int load) const { return load == m_questionLoad; }
 
     TriviaServices m_services;
-    TriviaInteractions& m_interactions;
+    ScreenAsker& m_asker;
     QRandomGenerator m_random;
-    bool m_closed = false;
+    TaskSet m_tasks;
     int m_questionLoad = 0;
     bool m_submitting = false;
 

@@ -19,8 +19,8 @@ TEST_F(HomeCardActions, pinFlipsBetweenOneAndZeroStampsUtcAndRefreshes) {
     insert({{.id = "newer", .date = "2025-03-10 10:00:00"},
             {.id = "older", .date = "2025-03-01 10:00:00"},
             {.id = "odd", .date = "2025-03-02 10:00:00", .pinned = 2}});
-    run(home().clearFilterAndShowAll());
-    run(home().togglePin(entryOf("older")));
+    run(home().list().clearFilterAndShowAll());
+    run(home().cards().togglePin(entryOf("older")));
     settle();
     EXPECT_EQ(stored("older", "IS_PINNED"), "1");
     EXPECT_EQ(stored("older", "ISDIRTY"), "1");
@@ -28,23 +28,23 @@ TEST_F(HomeCardActions, pinFlipsBetweenOneAndZeroStampsUtcAndRefreshes) {
     EXPECT_EQ(listedIds(), QStringList({"odd", "older", "newer"})); // IS_PINNED 2 sorts first
     EXPECT_EQ(syncAttempts(), 1);
 
-    run(home().togglePin(entryOf("odd")));
+    run(home().cards().togglePin(entryOf("odd")));
     EXPECT_EQ(stored("odd", "IS_PINNED"), "0");
 }
 
 TEST_F(HomeCardActions, clutteredButtonFlipsTheFirstFlagAndTheEntryLeavesTheList) {
     insert(
         {{.id = "n", .syncFlags = std::nullopt}, {.id = "kept", .syncFlags = "010000000000001"}});
-    run(home().clearFilterAndShowAll());
-    run(home().toggleClutteredFlag(entryOf("n")));
-    run(home().toggleClutteredFlag(entryOf("kept")));
+    run(home().list().clearFilterAndShowAll());
+    run(home().cards().toggleClutteredFlag(entryOf("n")));
+    run(home().cards().toggleClutteredFlag(entryOf("kept")));
     settle();
     EXPECT_EQ(stored("n", "SYNC_FLAGS"), "100000000000000");
     EXPECT_EQ(stored("kept", "SYNC_FLAGS"), "110000000000001");
     EXPECT_EQ(stored("n", "UPDATEDAT"), "2025-03-10T11:00:00");
     EXPECT_TRUE(listedIds().isEmpty());
 
-    run(home().toggleClutteredFlag(entryOf("n")));
+    run(home().cards().toggleClutteredFlag(entryOf("n")));
     EXPECT_EQ(stored("n", "SYNC_FLAGS"), "000000000000000");
 }
 
@@ -52,8 +52,8 @@ TEST_F(HomeCardActions, failedPinOrClutterUpdateStartsNothing) {
     insert({{.id = "1"}});
     refuseUpdates();
     const int before = changes;
-    run(home().togglePin(entryOf("1")));
-    run(home().toggleClutteredFlag(entryOf("1")));
+    run(home().cards().togglePin(entryOf("1")));
+    run(home().cards().toggleClutteredFlag(entryOf("1")));
     settle();
     EXPECT_EQ(changes, before);
     EXPECT_EQ(syncAttempts(), 0);
@@ -64,7 +64,7 @@ TEST_F(HomeCardActions, copyLinkPutsTheEntryLinkOnTheClipboardUnlessTheIdIsMissi
     clipboard.text = "before";
     HomeEntry unsaved;
     unsaved.id = "null";
-    run(home().copyLink(unsaved));
+    run(home().cards().copyLink(unsaved));
     EXPECT_EQ(clipboard.text, "before");
     EXPECT_EQ(
         interactions.briefs.last(),
@@ -72,7 +72,7 @@ TEST_F(HomeCardActions, copyLinkPutsTheEntryLinkOnTheClipboardUnlessTheIdIsMissi
 
     HomeEntry saved;
     saved.id = " 1741600000000000 ";
-    run(home().copyLink(saved));
+    run(home().cards().copyLink(saved));
     EXPECT_EQ(clipboard.text, "https://sync.example.test/entry/1741600000000000");
     EXPECT_EQ(interactions.briefs.last(),
               ScriptedInteractions::Brief({"Link copied to clipboard!", BriefTone::Plain, 4000}));
@@ -80,10 +80,10 @@ TEST_F(HomeCardActions, copyLinkPutsTheEntryLinkOnTheClipboardUnlessTheIdIsMissi
 
 TEST_F(HomeCardActions, deletingANoteAsksAndHidesItThroughTheJournalService) {
     insert({{.id = "note"}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     interactions.answers = {0, std::nullopt};
-    run(home()._attemptHideEntry(entryOf("note")));
-    run(home()._attemptHideEntry(entryOf("note")));
+    run(home().cards()._attemptHideEntry(entryOf("note")));
+    run(home().cards()._attemptHideEntry(entryOf("note")));
     EXPECT_EQ(stored("note", "ISHIDDEN"), "0");
 
     ASSERT_EQ(interactions.questions.size(), 2);
@@ -95,7 +95,7 @@ TEST_F(HomeCardActions, deletingANoteAsksAndHidesItThroughTheJournalService) {
     EXPECT_EQ(question.buttons[1].role, ChoiceButton::Role::Destructive);
 
     interactions.answers = {question.buttons[1].answer};
-    run(home()._attemptHideEntry(entryOf("note")));
+    run(home().cards()._attemptHideEntry(entryOf("note")));
     settle();
     EXPECT_EQ(stored("note", "ISHIDDEN"), "1");
     EXPECT_EQ(stored("note", "ISDIRTY"), "1");
@@ -119,13 +119,13 @@ protected:
     // Answers the repeating-task question with the button labelled `label`.
     void answerWith(const QString& label) {
         interactions.answers = {std::nullopt};
-        run(home()._attemptHideEntry(entryOf("t1")));
+        run(home().cards()._attemptHideEntry(entryOf("t1")));
         const ChoiceQuestion question = interactions.questions.last();
         for (const ChoiceButton& button : question.buttons) {
             if (button.label == label)
                 interactions.answers = {button.answer};
         }
-        run(home()._attemptHideEntry(entryOf("t1")));
+        run(home().cards()._attemptHideEntry(entryOf("t1")));
         settle();
     }
     QStringList otherRows() const {
@@ -172,8 +172,8 @@ TEST_F(HomeRepeatingTask, aSecondClickWhileTheFirstHideRunsAsksNothingAndMakesNo
     interactions.answers = {2, 2};
     const HomeEntry task = entryOf("t1");
     // The second click lands while the first is still waiting for the database.
-    auto first = home()._attemptHideEntry(task);
-    auto second = home()._attemptHideEntry(task);
+    auto first = home().cards()._attemptHideEntry(task);
+    auto second = home().cards()._attemptHideEntry(task);
     run(std::move(first));
     run(std::move(second));
     settle();
@@ -183,7 +183,7 @@ TEST_F(HomeRepeatingTask, aSecondClickWhileTheFirstHideRunsAsksNothingAndMakesNo
 
     // Once the first has finished, the bin asks again.
     interactions.answers = {0};
-    run(home()._attemptHideEntry(entryOf("t1")));
+    run(home().cards()._attemptHideEntry(entryOf("t1")));
     EXPECT_EQ(interactions.questions.size(), 2);
 }
 
@@ -217,7 +217,7 @@ TEST_F(HomeCardActions, entryWithoutAValidIdIsHiddenByItsContent) {
             {.id = "other", .content = "other words"}});
     HomeEntry entry = entryOf("null");
     interactions.answers = {2};
-    run(home()._attemptHideEntry(entry));
+    run(home().cards()._attemptHideEntry(entry));
     EXPECT_EQ(interactions.questions.first().title, "Delete Entry?");
     EXPECT_EQ(
         column("SELECT ENTRYID || ISHIDDEN || UPDATEDAT FROM JOURNAL_ENTRIES ORDER BY ENTRYID"),
@@ -228,7 +228,7 @@ TEST_F(HomeCardActions, entryWithoutAValidIdIsHiddenByItsContent) {
 TEST_F(HomeCardActions, cardWithAnAlarmTagIsNeverOpenedInTheEditor) {
     insert({{.id = "alarm", .content = "Water plants [Alarm: 2025-03-12 08:00]"}});
     interactions.answers = {0};
-    run(home().openEntry(entryOf("alarm")));
+    run(home().cards().openEntry(entryOf("alarm")));
     EXPECT_TRUE(interactions.editorRequests.isEmpty());
     ASSERT_EQ(interactions.questions.size(), 1);
     const ChoiceQuestion question = interactions.questions[0];
@@ -240,7 +240,7 @@ TEST_F(HomeCardActions, cardWithAnAlarmTagIsNeverOpenedInTheEditor) {
 
     // "Hide" leads to the hide flow, which asks again.
     interactions.answers = {question.buttons[1].answer, 2};
-    run(home().openEntry(entryOf("alarm")));
+    run(home().cards().openEntry(entryOf("alarm")));
     EXPECT_TRUE(interactions.editorRequests.isEmpty());
     EXPECT_EQ(interactions.questions.last().title, "Delete Entry?");
     EXPECT_EQ(stored("alarm", "ISHIDDEN"), "1");
@@ -250,7 +250,7 @@ TEST_F(HomeCardActions, openingHandsTheEntryToTheEditorAndRefreshesAfterASave) {
     insert({{.id = "e1", .content = "text", .date = "2025-03-01 09:15:00", .type = 1}});
     database.prepareFile({"UPDATE JOURNAL_ENTRIES SET ASSIGNED_TO = 'Ann'"});
     interactions.editorResults = {QVariant(false)};
-    run(home().openEntry(entryOf("e1")));
+    run(home().cards().openEntry(entryOf("e1")));
     ASSERT_EQ(interactions.editorRequests.size(), 1);
     const EditorRequest request = interactions.editorRequests[0];
     EXPECT_EQ(request.entryId, "e1");
@@ -261,7 +261,7 @@ TEST_F(HomeCardActions, openingHandsTheEntryToTheEditorAndRefreshesAfterASave) {
     EXPECT_TRUE(listedIds().isEmpty()); // nothing saved, nothing reloaded
 
     interactions.editorResults = {QVariant(true)};
-    run(home().openEntry(entryOf("e1")));
+    run(home().cards().openEntry(entryOf("e1")));
     EXPECT_EQ(listedIds(), QStringList({"e1"}));
 }
 

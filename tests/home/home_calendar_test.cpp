@@ -56,7 +56,8 @@ protected:
     QList<int> reminderDays(int year, int month) {
         QList<int> days;
         for (int day = 1; day <= QDate(year, month, 1).daysInMonth(); ++day) {
-            if (markerDots(QDate(year, month, day), {}, home().reminders()).contains(DayMark::Reminder))
+            if (markerDots(QDate(year, month, day), {}, home().list().reminders())
+                    .contains(DayMark::Reminder))
                 days.append(day);
         }
         return days;
@@ -68,10 +69,11 @@ TEST_F(HomeCalendar, entryDotsFollowVisibleEntriesOfEveryType) {
             {.id = "2", .date = "2025-03-03 10:00:00", .type = 1},
             {.id = "3", .date = "2025-03-04 09:00:00", .hidden = 1},
             {.id = "4", .date = "2025-03-05 09:00:00", .syncFlags = "100000000000000"}});
-    run(home()._updateFilterSelection("Tasks"));
-    run(home()._loadDatesWithNotes());
+    run(home().list()._updateFilterSelection("Tasks"));
+    run(home().list()._loadDatesWithNotes());
     const auto dots = [&](int day) {
-        return markerDots(QDate(2025, 3, day), home().datesWithEntries(), home().reminders());
+        return markerDots(QDate(2025, 3, day), home().list().datesWithEntries(),
+                          home().list().reminders());
     };
     EXPECT_EQ(dots(3), QList<DayMark>({DayMark::Journal, DayMark::Task}));
     EXPECT_TRUE(dots(4).isEmpty());
@@ -129,12 +131,12 @@ TEST_F(HomeCalendar, storedRemindersMarkTheirDaysByTheHomeRules) {
     for (const auto& c : cases) {
         database.prepareFile({"DELETE FROM USER_REMINDERS"});
         insertReminders({c.row});
-        run(home()._loadActivePrompts());
+        run(home().list()._loadActivePrompts());
         EXPECT_EQ(reminderDays(c.year, c.month), c.days) << c.name;
     }
     database.prepareFile({"DELETE FROM USER_REMINDERS"});
     insertReminders({{.id = "1"}});
-    run(home()._loadActivePrompts());
+    run(home().list()._loadActivePrompts());
     EXPECT_EQ(reminderDays(2025, 2).size(), 28);
 }
 

@@ -29,9 +29,9 @@ TEST_P(HomeOnChangeDays, theSelectedDayListsEverythingFromItsMidnightTextToTheNe
     // As the calendar hands a picked day over.
     const QDateTime picked = wallclock::at(change.day, QTime(0, 0), change.timeZone());
     ASSERT_TRUE(picked.isValid());
-    run(home().daySelected(picked, picked));
+    run(home().list().daySelected(picked, picked));
     EXPECT_EQ(listedIds(), QStringList({"late", "asked", "midnight"}));
-    EXPECT_TRUE(home().isSelectedDay(change.day));
+    EXPECT_TRUE(home().list().isSelectedDay(change.day));
 }
 
 TEST_P(HomeOnChangeDays, overdueIsADayBeforeTodayAllDayLong) {
@@ -39,21 +39,22 @@ TEST_P(HomeOnChangeDays, overdueIsADayBeforeTodayAllDayLong) {
              .date = at(change.day.addDays(-1), QTime(23, 0)),
              .type = 1,
              .rule = "DAILY"}});
-    run(home()._checkOverdueStatus());
-    EXPECT_TRUE(home().hasOverdueTasks());
+    run(home().list()._checkOverdueStatus());
+    EXPECT_TRUE(home().list().hasOverdueTasks());
     EXPECT_TRUE(cardrules::isOverdue(entryOf("yesterday"), clock->now()));
 
     database.prepareFile({"DELETE FROM JOURNAL_ENTRIES"});
     insert({{.id = "today", .date = at(change.day, change.asked), .type = 1, .rule = "DAILY"}});
-    run(home()._checkOverdueStatus());
-    EXPECT_FALSE(home().hasOverdueTasks());
+    run(home().list()._checkOverdueStatus());
+    EXPECT_FALSE(home().list().hasOverdueTasks());
     EXPECT_FALSE(cardrules::isOverdue(entryOf("today"), clock->now()));
 }
 
 TEST_P(HomeOnChangeDays, theCalendarMarksTheDayOfEntriesAtSkippedTimes) {
     insert({{.id = "asked", .date = at(change.day, change.asked), .type = 1}});
-    run(home()._loadDatesWithNotes());
-    EXPECT_EQ(home().datesWithEntries().value(change.day.toString(Qt::ISODate)), QSet<int>({1}));
+    run(home().list()._loadDatesWithNotes());
+    EXPECT_EQ(home().list().datesWithEntries().value(change.day.toString(Qt::ISODate)),
+              QSet<int>({1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, HomeOnChangeDays, testing::ValuesIn(kClockChangeDays),

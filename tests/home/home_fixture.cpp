@@ -83,7 +83,7 @@ HomeEntry HomeTest::entryOf(const QString& id) {
 
 QStringList HomeTest::listedIds() const {
     QStringList ids;
-    for (const HomeEntry& entry : controller->entries())
+    for (const HomeEntry& entry : controller->list().entries())
         ids.append(entry.id);
     return ids;
 }

@@ -15,15 +15,15 @@ protected:
 };
 
 TEST_F(HomeLifecycle, openingNormallyListsEveryDayWithTheFilterAll) {
-    run(home().daySelected(berlin(2025, 6, 3), berlin(2025, 6, 3)));
-    run(home()._updateFilterSelection("Tasks"));
+    run(home().list().daySelected(berlin(2025, 6, 3), berlin(2025, 6, 3)));
+    run(home().list()._updateFilterSelection("Tasks"));
     home().open();
     settle();
     EXPECT_EQ(home().appVersionLabel(), "v0.1.0");
-    EXPECT_FALSE(home().selectedDay());
-    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
+    EXPECT_FALSE(home().list().selectedDay());
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::All);
     EXPECT_EQ(listedIds(), QStringList({"other", "note", "task", "today"}));
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_FALSE(home().list().isLoading());
     // Nobody is logged in, so the silent sync gave up without a word to the user.
     EXPECT_TRUE(console.contains("Sync aborted: No active user ID found in memory."));
     EXPECT_TRUE(interactions.briefs.isEmpty());
@@ -32,15 +32,15 @@ TEST_F(HomeLifecycle, openingNormallyListsEveryDayWithTheFilterAll) {
 TEST_F(HomeLifecycle, tappedNotificationOfAnEntryShowsItsDayOfEveryType) {
     home().open();
     settle();
-    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
-    run(home()._updateFilterSelection("Tasks"));
+    run(home().list().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    run(home().list()._updateFilterSelection("Tasks"));
 
     emit notifications->onNotificationTap("task");
     settle();
-    ASSERT_TRUE(home().selectedDay());
-    EXPECT_EQ(*home().selectedDay(), berlin(2025, 6, 2, 9, 0));
-    EXPECT_EQ(home().focusedDay(), berlin(2025, 6, 2, 9, 0));
-    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
+    ASSERT_TRUE(home().list().selectedDay());
+    EXPECT_EQ(*home().list().selectedDay(), berlin(2025, 6, 2, 9, 0));
+    EXPECT_EQ(home().list().focusedDay(), berlin(2025, 6, 2, 9, 0));
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::All);
     EXPECT_EQ(listedIds(), QStringList({"note", "task"}));
     EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
 }
@@ -54,7 +54,7 @@ TEST_F(HomeLifecycle, tappedNotificationOfNoEntryOpensRemindersAndAppliesTheirFi
     ASSERT_EQ(interactions.remindersOpenings.size(), 1);
     EXPECT_EQ(interactions.remindersOpenings[0].entryId, "reminder-7");
     EXPECT_TRUE(interactions.remindersOpenings[0].animated);
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Tasks);
     EXPECT_EQ(listedIds(), QStringList({"other", "task"}));
 }
 
@@ -74,10 +74,10 @@ TEST_F(HomeLifecycle, launchNotificationIsHandledAfterTheFirstFrameWithoutAnimat
 
 TEST_F(HomeLifecycle, notificationDateThatCannotBeReadLeavesTheScreenAsItWas) {
     insert({{.id = "bad", .date = "soon"}});
-    run(home()._updateFilterSelection("Tasks"));
+    run(home().list()._updateFilterSelection("Tasks"));
     run(home()._handleNotificationPayload(QStringLiteral("bad"), true, false));
-    EXPECT_FALSE(home().selectedDay());
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
+    EXPECT_FALSE(home().list().selectedDay());
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Tasks);
     EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
 }
 
@@ -87,12 +87,12 @@ TEST_F(HomeLifecycle, closedScreenNoLongerHearsTaps) {
     home().close();
     emit notifications->onNotificationTap("task");
     settle();
-    EXPECT_FALSE(home().selectedDay());
+    EXPECT_FALSE(home().list().selectedDay());
     EXPECT_TRUE(interactions.remindersOpenings.isEmpty());
 }
 
 TEST_F(HomeLifecycle, failedManualSyncSaysSoAndDoesNotRefresh) {
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
     run(home()._manualSync());
     settle();
@@ -107,7 +107,7 @@ TEST_F(HomeLifecycle, failedManualSyncSaysSoAndDoesNotRefresh) {
 }
 
 TEST_F(HomeLifecycle, successfulManualSyncRefreshesAndSaysSo) {
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
     expectSuccessfulSync();
     run(home()._manualSync());
@@ -119,7 +119,7 @@ TEST_F(HomeLifecycle, successfulManualSyncRefreshesAndSaysSo) {
 }
 
 TEST_F(HomeLifecycle, silentSyncRefreshesOnlyOnSuccess) {
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     insert({{.id = "late", .date = "2025-03-10 10:00:00"}});
     run(home()._silentSync());
     settle();
@@ -178,7 +178,7 @@ TEST_F(HomeLifecycle, warmUpFailureIsANoticeAndTheLoadsReportTheirOwnErrors) {
     EXPECT_EQ(console.linesStartingWith("Database background warm-up notice: ").size(), 1);
     EXPECT_EQ(console.linesStartingWith("Error loading synced reminders: ").size(), 1);
     EXPECT_TRUE(loaded());
-    EXPECT_FALSE(other.isLoading());
+    EXPECT_FALSE(other.list().isLoading());
 }
 
 class HomeBottomBar : public HomeTest {};
@@ -192,13 +192,13 @@ TEST_F(HomeBottomBar, firstPressSelectsTheFilterSecondOpensANewEntryOfItsType) {
                    {"Tasks", &HomeController::pressTasks, EntryType::Task}};
     for (const auto& button : buttons) {
         interactions.editorRequests.clear();
-        run(home().clearFilterAndShowAll());
+        run(home().list().clearFilterAndShowAll());
         run((home().*button.press)());
-        EXPECT_EQ(typeFilterText(home().typeFilter()), button.filter);
+        EXPECT_EQ(typeFilterText(home().list().typeFilter()), button.filter);
         EXPECT_TRUE(interactions.editorRequests.isEmpty());
 
         run((home().*button.press)());
-        run(home().daySelected(berlin(2025, 3, 3, 14, 0), berlin(2025, 3, 3)));
+        run(home().list().daySelected(berlin(2025, 3, 3, 14, 0), berlin(2025, 3, 3)));
         run((home().*button.press)());
         ASSERT_EQ(interactions.editorRequests.size(), 2) << button.filter;
         for (const EditorRequest& request : interactions.editorRequests) {
@@ -211,7 +211,7 @@ TEST_F(HomeBottomBar, firstPressSelectsTheFilterSecondOpensANewEntryOfItsType) {
 }
 
 TEST_F(HomeBottomBar, savedNewEntryRefreshesTheDashboard) {
-    run(home()._updateFilterSelection("Journal"));
+    run(home().list()._updateFilterSelection("Journal"));
     insert({{.id = "saved"}});
     interactions.editorResults = {QVariant(false), QVariant(QStringLiteral("true"))};
     run(home().pressJournal());
@@ -224,19 +224,19 @@ TEST_F(HomeBottomBar, savedNewEntryRefreshesTheDashboard) {
 
 TEST_F(HomeBottomBar, remindersButtonAppliesTheReturnedFilterOrRefreshes) {
     insertReminders({{.id = "r1"}});
-    run(home().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
+    run(home().list().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
     interactions.remindersResults = {QVariant(QStringLiteral("Tasks")), QVariant()};
     run(home().pressReminders());
     ASSERT_EQ(interactions.remindersOpenings.size(), 1);
     EXPECT_FALSE(interactions.remindersOpenings[0].entryId.has_value());
     EXPECT_EQ(interactions.remindersOpenings[0].selectedDay, QDate(2025, 3, 3));
     EXPECT_TRUE(interactions.remindersOpenings[0].animated);
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
-    EXPECT_TRUE(home().selectedDay());
-    EXPECT_TRUE(home().reminders().isEmpty());
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Tasks);
+    EXPECT_TRUE(home().list().selectedDay());
+    EXPECT_TRUE(home().list().reminders().isEmpty());
 
     run(home().pressReminders());
-    EXPECT_EQ(home().reminders().size(), 1);
+    EXPECT_EQ(home().list().reminders().size(), 1);
 }
 
 } // namespace

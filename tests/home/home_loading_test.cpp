@@ -23,13 +23,13 @@ TEST_F(HomeLoading, everyDayListsVisibleUnclutteredEntriesPinnedThenNewestThenLa
             {.id = "cluttered", .date = "2025-03-08 10:00:00", .syncFlags = kCluttered},
             {.id = "null-flags", .date = "2025-02-01 10:00:00", .syncFlags = std::nullopt},
             {.id = "other-type", .date = "2025-03-08 10:00:00", .type = 2}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     EXPECT_EQ(listedIds(), QStringList({"old-pinned", "newest", "11", "10", "null-flags"}));
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_FALSE(home().list().isLoading());
 
-    run(home()._updateFilterSelection("Tasks"));
+    run(home().list()._updateFilterSelection("Tasks"));
     EXPECT_EQ(listedIds(), QStringList({"11"}));
-    run(home()._updateFilterSelection("Journal"));
+    run(home().list()._updateFilterSelection("Journal"));
     EXPECT_EQ(listedIds(), QStringList({"old-pinned", "newest", "10", "null-flags"}));
 }
 
@@ -38,38 +38,38 @@ TEST_F(HomeLoading, selectedDayListsFromItsMidnightUpToTheNext) {
             {.id = "start", .date = "2025-03-10 00:00:00"},
             {.id = "late", .date = "2025-03-10 23:59:59"},
             {.id = "next", .date = "2025-03-11 00:00:00"}});
-    run(home().daySelected(berlin(2025, 3, 10, 15, 30), berlin(2025, 3, 10)));
+    run(home().list().daySelected(berlin(2025, 3, 10, 15, 30), berlin(2025, 3, 10)));
     EXPECT_EQ(listedIds(), QStringList({"late", "start"}));
-    EXPECT_TRUE(home().isSelectedDay(QDate(2025, 3, 10)));
-    EXPECT_FALSE(home().isSelectedDay(QDate(2025, 3, 11)));
+    EXPECT_TRUE(home().list().isSelectedDay(QDate(2025, 3, 10)));
+    EXPECT_FALSE(home().list().isSelectedDay(QDate(2025, 3, 11)));
 }
 
 TEST_F(HomeLoading, everyLoadAnnouncesItsNewListOnceAndOtherChangesDoNot) {
     insert({{.id = "a"}});
     int replaced = 0;
-    QObject::connect(&home(), &HomeController::entriesReplaced, [&] {
+    QObject::connect(&home().list(), &HomeList::entriesReplaced, [&] {
         ++replaced;
-        EXPECT_TRUE(home().entries().isEmpty() || home().entries().first().id == "a");
+        EXPECT_TRUE(home().list().entries().isEmpty() || home().list().entries().first().id == "a");
     });
-    home().startSearch();
+    home().list().startSearch();
     EXPECT_EQ(replaced, 0);
-    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    run(home().list().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
     EXPECT_EQ(replaced, 1);
-    run(home()._loadChildLinks(entryOf("a"))); // no links: an empty level
+    run(home().trail()._loadChildLinks(entryOf("a"))); // no links: an empty level
     EXPECT_EQ(replaced, 2);
-    EXPECT_TRUE(home().entries().isEmpty());
+    EXPECT_TRUE(home().list().entries().isEmpty());
 }
 
 TEST_F(HomeLoading, clutteredEntriesReturnWhenShownAndAreFoundBySearch) {
     insert({{.id = "plain", .content = "groceries"},
             {.id = "clutter", .content = "old groceries", .syncFlags = kCluttered}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     EXPECT_EQ(listedIds(), QStringList({"plain"}));
-    run(home().toggleCluttered());
+    run(home().list().toggleCluttered());
     EXPECT_EQ(listedIds(), QStringList({"plain", "clutter"}));
-    run(home().toggleCluttered());
-    home().startSearch();
-    run(home().searchTextChanged("old"));
+    run(home().list().toggleCluttered());
+    home().list().startSearch();
+    run(home().list().searchTextChanged("old"));
     EXPECT_EQ(listedIds(), QStringList({"clutter"}));
 }
 
@@ -77,33 +77,33 @@ TEST_F(HomeLoading, searchWithTextIgnoresTheDayAndEmptyTextFallsBackToIt) {
     insert({{.id = "today", .content = "meeting notes", .date = "2025-03-10 09:00:00"},
             {.id = "earlier", .content = "meeting agenda", .date = "2025-02-01 09:00:00"},
             {.id = "other", .content = "lunch", .date = "2025-03-10 08:00:00"}});
-    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
-    home().startSearch();
-    run(home().searchTextChanged("meeting"));
+    run(home().list().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    home().list().startSearch();
+    run(home().list().searchTextChanged("meeting"));
     EXPECT_EQ(listedIds(), QStringList({"today", "earlier"}));
-    run(home().searchTextChanged(""));
+    run(home().list().searchTextChanged(""));
     EXPECT_EQ(listedIds(), QStringList({"today", "other"}));
 }
 
 TEST_F(HomeLoading, onlyDeepSearchListsHiddenEntries) {
     insert({{.id = "shown", .content = "report draft"},
             {.id = "done", .content = "report final", .hidden = 1}});
-    home().startSearch();
-    run(home().searchTextChanged("report"));
+    home().list().startSearch();
+    run(home().list().searchTextChanged("report"));
     EXPECT_EQ(listedIds(), QStringList({"shown"}));
-    home().startDeepSearch();
-    EXPECT_TRUE(home().isDeepSearch());
-    run(home().searchTextChanged("report"));
+    home().list().startDeepSearch();
+    EXPECT_TRUE(home().list().isDeepSearch());
+    run(home().list().searchTextChanged("report"));
     const QStringList deep = listedIds();
     EXPECT_EQ(QSet<QString>(deep.begin(), deep.end()), QSet<QString>({"shown", "done"}));
 
     QStringList cleared;
-    QObject::connect(&home(), &HomeController::searchFieldTextRequested,
+    QObject::connect(&home().list(), &HomeList::searchFieldTextRequested,
                      [&](const QString& text) { cleared.append(text); });
-    run(home().closeSearch());
-    EXPECT_FALSE(home().isSearching());
-    EXPECT_FALSE(home().isDeepSearch());
-    EXPECT_EQ(home().searchText(), "");
+    run(home().list().closeSearch());
+    EXPECT_FALSE(home().list().isSearching());
+    EXPECT_FALSE(home().list().isDeepSearch());
+    EXPECT_EQ(home().list().searchText(), "");
     EXPECT_EQ(cleared, QStringList({""}));
     EXPECT_EQ(listedIds(), QStringList({"shown"}));
 }
@@ -111,11 +111,11 @@ TEST_F(HomeLoading, onlyDeepSearchListsHiddenEntries) {
 TEST_F(HomeLoading, searchMatchesTheStoredJsonOfRichText) {
     insert({{.id = "rich", .content = R"([{"insert":"Groceries\n"}])"},
             {.id = "plain", .content = "plain words"}});
-    home().startSearch();
-    run(home().searchTextChanged("insert"));
+    home().list().startSearch();
+    run(home().list().searchTextChanged("insert"));
     EXPECT_EQ(listedIds(), QStringList({"rich"}));
     // Percent and underscore act as wildcards.
-    run(home().searchTextChanged("pl_in%words"));
+    run(home().list().searchTextChanged("pl_in%words"));
     EXPECT_EQ(listedIds(), QStringList({"plain"}));
 }
 
@@ -145,8 +145,8 @@ TEST_F(HomeLoading, overdueMeansAVisibleRepeatingTaskDatedBeforeToday) {
     for (const auto& c : cases) {
         database.prepareFile({"DELETE FROM JOURNAL_ENTRIES"});
         insert({c.row});
-        run(home()._checkOverdueStatus());
-        EXPECT_EQ(home().hasOverdueTasks(), c.overdue) << c.name;
+        run(home().list()._checkOverdueStatus());
+        EXPECT_EQ(home().list().hasOverdueTasks(), c.overdue) << c.name;
     }
 }
 
@@ -169,18 +169,18 @@ TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
           .month = "4",
           .day = "5",
           .showOnCalendar = "x"}});
-    run(home()._loadActivePrompts());
+    run(home().list()._loadActivePrompts());
     settle();
 
-    ASSERT_EQ(home().reminders().size(), 3);
-    const ReminderRecord& first = home().reminders().at(0);
+    ASSERT_EQ(home().list().reminders().size(), 3);
+    const ReminderRecord& first = home().list().reminders().at(0);
     EXPECT_EQ(first.title, "Dentist");
     EXPECT_EQ(first.weekdays, QList<int>({1, 1, 3}));
     EXPECT_EQ(first.rule, "once");
     EXPECT_EQ(first.year, 2025);
-    EXPECT_FALSE(home().reminders().at(1).isActive);
-    EXPECT_EQ(home().reminders().at(2).hour, 0);
-    EXPECT_EQ(home().reminders().at(2).showOnCalendar, true);
+    EXPECT_FALSE(home().list().reminders().at(1).isActive);
+    EXPECT_EQ(home().list().reminders().at(2).hour, 0);
+    EXPECT_EQ(home().list().reminders().at(2).showOnCalendar, true);
     // Armed under the ids the reminders screen uses, whatever the id text; the inactive one is not.
     const qint64 dentist = reminders::notificationIdHash("101");
     const QList<qint64> armed = sortedIds({dentist, reminders::notificationIdHash("abc")});
@@ -189,7 +189,7 @@ TEST_F(HomeLoading, remindersAreAllListedButOnlyActiveOnesArmed) {
     EXPECT_EQ(console.linesStartingWith("🔔 NATIVE ALARM REQUESTED").size(), 2);
 
     // A second refresh leaves one alarm per reminder.
-    run(home()._loadActivePrompts());
+    run(home().list()._loadActivePrompts());
     settle();
     EXPECT_EQ(notifications->pendingIds(), armed);
 }
@@ -218,7 +218,7 @@ TEST_F(HomeLoading, remindersWithOutOfRangeStoredValuesAreNamedAndNotArmed) {
         QStringLiteral("SELECT HOUR || '|' || TARGET_DAY || '|' || IFNULL(ISDIRTY, '') || '|' || "
                        "IFNULL(UPDATEDAT, '') FROM USER_REMINDERS ORDER BY REMINDERID");
     const QStringList before = column(rowsSql);
-    run(home()._loadActivePrompts());
+    run(home().list()._loadActivePrompts());
     settle();
 
     EXPECT_EQ(notifications->pendingIds(), QList<qint64>({reminders::notificationIdHash("203")}));
@@ -240,22 +240,22 @@ TEST_F(HomeLoading, calendarDaysHoldTheTypesOfVisibleEntries) {
             {.id = "4", .date = "2025-03-05 09:00:00", .syncFlags = kCluttered},
             {.id = "5", .date = "2025-03-06T07:00:00", .type = 1},
             {.id = "6", .date = "2025-03-07", .type = 0}});
-    run(home()._loadDatesWithNotes());
+    run(home().list()._loadDatesWithNotes());
     const QHash<QString, QSet<int>> expected = {
         {"2025-03-03", {0, 1}}, {"2025-03-05", {0}}, {"2025-03-06", {1}}, {"2025-03-07", {0}}};
-    EXPECT_EQ(home().datesWithEntries(), expected);
+    EXPECT_EQ(home().list().datesWithEntries(), expected);
 }
 
 TEST_F(HomeLoading, resetAllClearsDayAndFilterWhileATypeOnlySetsTheFilter) {
-    run(home().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
-    run(home()._updateFilterSelection("Tasks"));
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
-    EXPECT_TRUE(home().selectedDay());
+    run(home().list().daySelected(berlin(2025, 3, 3), berlin(2025, 3, 3)));
+    run(home().list()._updateFilterSelection("Tasks"));
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Tasks);
+    EXPECT_TRUE(home().list().selectedDay());
     clock->setNow(berlin(2025, 3, 12, 8, 0));
-    run(home()._updateFilterSelection("ResetAll"));
-    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
-    EXPECT_FALSE(home().selectedDay());
-    EXPECT_EQ(home().focusedDay(), berlin(2025, 3, 12, 8, 0));
+    run(home().list()._updateFilterSelection("ResetAll"));
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::All);
+    EXPECT_FALSE(home().list().selectedDay());
+    EXPECT_EQ(home().list().focusedDay(), berlin(2025, 3, 12, 8, 0));
 }
 
 TEST_F(HomeLoading, notebookQueryOpensSearchWithItsTextAndType) {
@@ -266,76 +266,76 @@ TEST_F(HomeLoading, notebookQueryOpensSearchWithItsTextAndType) {
              .date = "2024-01-01 09:00:00",
              .syncFlags = kCluttered}});
     QStringList fieldTexts;
-    QObject::connect(&home(), &HomeController::searchFieldTextRequested,
+    QObject::connect(&home().list(), &HomeList::searchFieldTextRequested,
                      [&](const QString& text) { fieldTexts.append(text); });
-    run(home().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
+    run(home().list().daySelected(berlin(2025, 3, 10), berlin(2025, 3, 10)));
 
-    run(home().applyNotebookQuery(EntryType::Task, "report"));
-    EXPECT_TRUE(home().isSearching());
-    EXPECT_FALSE(home().isDeepSearch());
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Tasks);
-    EXPECT_EQ(home().searchText(), "report");
+    run(home().list().applyNotebookQuery(EntryType::Task, "report"));
+    EXPECT_TRUE(home().list().isSearching());
+    EXPECT_FALSE(home().list().isDeepSearch());
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Tasks);
+    EXPECT_EQ(home().list().searchText(), "report");
     EXPECT_EQ(listedIds(), QStringList({"task"}));
 
-    run(home().applyNotebookQuery(EntryType::Journal, ""));
-    EXPECT_EQ(home().typeFilter(), TypeFilter::Journal);
-    EXPECT_EQ(home().searchText(), "");
+    run(home().list().applyNotebookQuery(EntryType::Journal, ""));
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::Journal);
+    EXPECT_EQ(home().list().searchText(), "");
     EXPECT_EQ(fieldTexts, QStringList({"report", ""}));
     // With no day selected: journal notes of every day, cluttered ones included.
-    run(home().clearFilterAndShowAll());
-    run(home().applyNotebookQuery(EntryType::Journal, ""));
+    run(home().list().clearFilterAndShowAll());
+    run(home().list().applyNotebookQuery(EntryType::Journal, ""));
     EXPECT_EQ(listedIds(), QStringList({"note", "clutter"}));
 
-    run(home().applyNotebookQuery(std::nullopt, ""));
-    EXPECT_EQ(home().typeFilter(), TypeFilter::All);
+    run(home().list().applyNotebookQuery(std::nullopt, ""));
+    EXPECT_EQ(home().list().typeFilter(), TypeFilter::All);
 }
 
 TEST_F(HomeLoading, refreshLoadsRemindersMarksOverdueFlagAndList) {
     insert({{.id = "1"}, {.id = "2", .date = "2025-03-01 09:00:00", .type = 1, .rule = "WEEKLY"}});
     insertReminders({{.id = "r1"}});
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     EXPECT_EQ(listedIds(), QStringList({"1", "2"}));
-    EXPECT_EQ(home().reminders().size(), 1);
-    EXPECT_TRUE(home().hasOverdueTasks());
-    EXPECT_EQ(home().datesWithEntries().keys().size(), 2);
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_EQ(home().list().reminders().size(), 1);
+    EXPECT_TRUE(home().list().hasOverdueTasks());
+    EXPECT_EQ(home().list().datesWithEntries().keys().size(), 2);
+    EXPECT_FALSE(home().list().isLoading());
 }
 
 TEST_F(HomeLoading, eachLoadPrintsItsLineAndKeepsItsStateWhenTheDatabaseFails) {
     insert({{.id = "kept"}});
     insertReminders({{.id = "r1"}});
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     ASSERT_EQ(listedIds(), QStringList({"kept"}));
     database.prepareFile({"DROP TABLE JOURNAL_ENTRIES", "DROP TABLE USER_REMINDERS"});
 
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     for (const char* prefix : {"Error loading synced reminders: no such table: USER_REMINDERS",
                                "Database sync delayed: no such table: JOURNAL_ENTRIES",
                                "Error checking overdue status: no such table: JOURNAL_ENTRIES",
                                "Error loading entries: no such table: JOURNAL_ENTRIES"})
         EXPECT_EQ(console.linesStartingWith(prefix).size(), 1) << prefix;
     EXPECT_EQ(listedIds(), QStringList({"kept"}));
-    EXPECT_FALSE(home().isLoading());
-    EXPECT_EQ(home().reminders().size(), 1);
-    EXPECT_EQ(home().datesWithEntries().size(), 1);
+    EXPECT_FALSE(home().list().isLoading());
+    EXPECT_EQ(home().list().reminders().size(), 1);
+    EXPECT_EQ(home().list().datesWithEntries().size(), 1);
 }
 
 TEST_F(HomeLoading, aClosedScreenChangesNothingAndADestroyedOneIsNeverTouched) {
     insert({{.id = "1"}});
     home().close();
     const int before = changes;
-    run(home()._refreshDashboard());
-    run(home()._loadEntriesForDate(clock->now()));
+    run(home().list()._refreshDashboard());
+    run(home().list()._loadEntriesForDate(clock->now()));
     EXPECT_EQ(changes, before);
-    EXPECT_TRUE(home().entries().isEmpty());
+    EXPECT_TRUE(home().list().entries().isEmpty());
 
     // Loads in flight when the controller goes away end quietly.
     auto other = std::make_unique<HomeController>(
         HomeServices{database.query(), database.database(), *journal, *notifications, *preferences,
                      clipboard, *clock, appInfo, kServerBase},
         interactions, interactions);
-    auto loading = other->_refreshDashboard();
-    auto listing = other->_loadEntriesForDate(clock->now());
+    auto loading = other->list()._refreshDashboard();
+    auto listing = other->list()._loadEntriesForDate(clock->now());
     other.reset();
     testsupport::processEventsFor(std::chrono::milliseconds(150));
     EXPECT_TRUE(loading.isReady());

@@ -13,12 +13,12 @@ protected:
 
     // Switches the reminder the way the reminders screen does, on its own copy of the list.
     void toggle(bool isActive) {
-        QList<ReminderRecord> list = home().reminders();
+        QList<ReminderRecord> list = home().list().reminders();
         ASSERT_EQ(list.size(), 1);
         run(reminderSwitch._togglePrompt(&list, 0, isActive));
     }
     void refresh() {
-        run(home()._loadActivePrompts());
+        run(home().list()._loadActivePrompts());
         settle();
     }
 
@@ -92,7 +92,7 @@ TEST_F(HomeReminderAlarms, aDeletedReminderIsNotArmedAgainByARefresh) {
     run(database.query().execSql("UPDATE USER_REMINDERS SET ISDELETED = 1"));
     refresh();
     EXPECT_TRUE(notifications->pendingIds().isEmpty());
-    EXPECT_TRUE(home().reminders().isEmpty());
+    EXPECT_TRUE(home().list().reminders().isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 namespace {
 
 // A Delta whose runs carry the given (text, link) pairs, each followed by a line break.
@@ -67,27 +69,27 @@ TEST(ChildLinks, jsonThatIsNotAListHasNoChildren) {
             << content.toStdString();
 }
 
-class HomeTrail : public HomeTest {
+class HomeDrillDown : public HomeTest {
 protected:
-    void load(const QString& id) { run(home()._loadChildLinks(entryOf(id))); }
+    void load(const QString& id) { run(home().trail()._loadChildLinks(entryOf(id))); }
     QStringList trailIds() const {
         QStringList ids;
-        for (const HomeEntry& entry : controller->breadcrumbTrail())
+        for (const HomeEntry& entry : controller->trail().breadcrumbTrail())
             ids.append(entry.id);
         return ids;
     }
 };
 
-TEST_F(HomeTrail, anchorWithoutLinksListsNothing) {
+TEST_F(HomeDrillDown, anchorWithoutLinksListsNothing) {
     insert({{.id = "a", .content = "no links here"}, {.id = "b"}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     load("a");
     EXPECT_EQ(trailIds(), QStringList({"a"}));
-    EXPECT_TRUE(home().entries().isEmpty());
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_TRUE(home().list().entries().isEmpty());
+    EXPECT_FALSE(home().list().isLoading());
 }
 
-TEST_F(HomeTrail, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
+TEST_F(HomeDrillDown, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
     insert({{.id = "anchor",
              .content = deltaWithLinks({{"one", linkTo("c1")},
                                         {"again", linkTo("c1")},
@@ -106,62 +108,62 @@ TEST_F(HomeTrail, childrenAreListedOnceInListOrderHiddenIncludedDeletedNot) {
              .syncFlags = "100000000000000"}});
     load("anchor");
     EXPECT_EQ(listedIds(), QStringList({"c2", "c4", "c1"}));
-    EXPECT_EQ(home().entries()[2].breadcrumbName, "again");
-    EXPECT_EQ(cardrules::crumbLabel(home().entries()[0]), "the pinned one");
+    EXPECT_EQ(home().list().entries()[2].breadcrumbName, "again");
+    EXPECT_EQ(cardrules::crumbLabel(home().list().entries()[0]), "the pinned one");
 }
 
-TEST_F(HomeTrail, plainTextLinkFindsItsEntryWhoseCrumbShowsThePreview) {
+TEST_F(HomeDrillDown, plainTextLinkFindsItsEntryWhoseCrumbShowsThePreview) {
     insert({{.id = "anchor", .content = "Follow up: " + linkTo("123") + "b for details"},
             {.id = "123", .content = R"([{"insert":"Quarterly planning notes\n"}])"}});
     load("anchor");
     ASSERT_EQ(listedIds(), QStringList({"123"}));
-    EXPECT_EQ(home().entries()[0].breadcrumbName, "");
-    run(home()._loadChildLinks(home().entries()[0]));
-    EXPECT_EQ(cardrules::crumbLabel(home().breadcrumbTrail().last()), "Quarterly plann...");
+    EXPECT_EQ(home().list().entries()[0].breadcrumbName, "");
+    run(home().trail()._loadChildLinks(home().list().entries()[0]));
+    EXPECT_EQ(cardrules::crumbLabel(home().trail().breadcrumbTrail().last()), "Quarterly plann...");
 }
 
-TEST_F(HomeTrail, crumbsAndBackWalkUpTheTrail) {
+TEST_F(HomeDrillDown, crumbsAndBackWalkUpTheTrail) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})},
             {.id = "B", .content = deltaWithLinks({{"to C", linkTo("C")}})},
             {.id = "C", .content = deltaWithLinks({{"to D", linkTo("D")}})},
             {.id = "D"}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     load("A");
-    run(home()._loadChildLinks(home().entries()[0]));
-    run(home()._loadChildLinks(home().entries()[0]));
+    run(home().trail()._loadChildLinks(home().list().entries()[0]));
+    run(home().trail()._loadChildLinks(home().list().entries()[0]));
     ASSERT_EQ(trailIds(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(listedIds(), QStringList({"D"}));
 
-    run(home()._jumpToBreadcrumb(1));
+    run(home().trail()._jumpToBreadcrumb(1));
     EXPECT_EQ(trailIds(), QStringList({"A", "B"}));
     EXPECT_EQ(listedIds(), QStringList({"C"}));
-    EXPECT_EQ(home().breadcrumbTrail().last().breadcrumbName, "to B");
+    EXPECT_EQ(home().trail().breadcrumbTrail().last().breadcrumbName, "to B");
 
-    EXPECT_TRUE(home().goBackOneLevel());
+    EXPECT_TRUE(home().trail().goBackOneLevel());
     settle();
     EXPECT_EQ(trailIds(), QStringList({"A"}));
     EXPECT_EQ(listedIds(), QStringList({"B"}));
 
-    EXPECT_TRUE(home().goBackOneLevel());
+    EXPECT_TRUE(home().trail().goBackOneLevel());
     settle();
     EXPECT_TRUE(trailIds().isEmpty());
     EXPECT_EQ(listedIds(), QStringList({"D", "C", "B", "A"}));
-    EXPECT_FALSE(home().goBackOneLevel());
+    EXPECT_FALSE(home().trail().goBackOneLevel());
 }
 
-TEST_F(HomeTrail, failedChildQueryKeepsTheListAndTheNewAnchor) {
+TEST_F(HomeDrillDown, failedChildQueryKeepsTheListAndTheNewAnchor) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
-    run(home().clearFilterAndShowAll());
+    run(home().list().clearFilterAndShowAll());
     const HomeEntry anchor = entryOf("A");
     database.prepareFile({"DROP TABLE JOURNAL_ENTRIES"});
-    run(home()._loadChildLinks(anchor));
+    run(home().trail()._loadChildLinks(anchor));
     EXPECT_EQ(trailIds(), QStringList({"A"}));
     EXPECT_EQ(listedIds(), QStringList({"B", "A"}));
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_FALSE(home().list().isLoading());
     EXPECT_EQ(console.linesStartingWith("Error loading linked entries: ").size(), 1);
 }
 
-TEST_F(HomeTrail, refreshResumeAndASavedEditEndTheDrillDown) {
+TEST_F(HomeDrillDown, refreshResumeAndASavedEditEndTheDrillDown) {
     insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
     const auto drillDown = [&] {
         load("A");
@@ -169,7 +171,7 @@ TEST_F(HomeTrail, refreshResumeAndASavedEditEndTheDrillDown) {
     };
 
     drillDown();
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     EXPECT_TRUE(trailIds().isEmpty());
     EXPECT_EQ(listedIds(), QStringList({"B", "A"}));
 
@@ -180,8 +182,35 @@ TEST_F(HomeTrail, refreshResumeAndASavedEditEndTheDrillDown) {
 
     drillDown();
     interactions.editorResults = {QVariant(true)};
-    run(home().openEntry(home().breadcrumbTrail().last()));
+    run(home().cards().openEntry(home().trail().breadcrumbTrail().last()));
     EXPECT_TRUE(trailIds().isEmpty());
+}
+
+TEST_F(HomeDrillDown, everyCommandThatLoadsTheDayListEndsTheDrillDown) {
+    insert({{.id = "A", .content = deltaWithLinks({{"to B", linkTo("B")}})}, {.id = "B"}});
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<>()> command;
+    };
+    const Case cases[] = {
+        {"search text", [&] { return home().list().searchTextChanged("entry/B"); }},
+        {"close search", [&] { return home().list().closeSearch(); }},
+        {"type filter", [&] { return home().list()._updateFilterSelection("Journal"); }},
+        {"cluttered", [&] { return home().list().toggleCluttered(); }},
+        {"clear filter", [&] { return home().list().clearFilterAndShowAll(); }},
+        {"day", [&] { return home().list().daySelected(clock->now(), clock->now()); }},
+        {"notebook", [&] { return home().list().applyNotebookQuery(std::nullopt, ""); }},
+        {"crumb of the day list", [&] { return home().trail()._jumpToBreadcrumb(-1); }},
+    };
+    for (const Case& c : cases) {
+        load("A");
+        ASSERT_EQ(trailIds(), QStringList({"A"})) << c.name;
+        ASSERT_EQ(listedIds(), QStringList({"B"})) << c.name;
+        run(c.command());
+        EXPECT_TRUE(trailIds().isEmpty()) << c.name;
+        EXPECT_TRUE(listedIds().contains("A")) << c.name;
+        EXPECT_FALSE(home().list().isLoading()) << c.name;
+    }
 }
 
 } // namespace

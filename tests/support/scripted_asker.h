@@ -9,7 +9,8 @@
 #include <vector>
 
 // Answers a controller's questions from scripts and records everything it asked. A choice without
-// a scripted answer is closed without one. A link answer the prompt would not accept leaves the
+// a scripted answer is closed without one, or has its first button pressed when
+// `pressFirstButtonByDefault` is set. A link answer the prompt would not accept leaves the
 // prompt open, so the next scripted answer is typed into it; when the script runs out the user
 // cancels.
 class ScriptedAsker : public ScreenAsker {
@@ -23,8 +24,11 @@ public:
 
     QCoro::Task<std::optional<int>> askChoice(ChoiceQuestion question) override {
         questions.append(question);
-        if (answers.empty())
+        if (answers.empty()) {
+            if (pressFirstButtonByDefault && !question.buttons.isEmpty())
+                co_return question.buttons.first().answer;
             co_return std::nullopt;
+        }
         const std::optional<int> answer = answers.front();
         answers.pop_front();
         co_return answer;
@@ -47,6 +51,7 @@ public:
     void clearBriefs() override { events.append(QStringLiteral("clear")); }
 
     std::deque<std::optional<int>> answers;
+    bool pressFirstButtonByDefault = false;
     std::deque<LinkAnswer> script;
 
     QList<ChoiceQuestion> questions;

@@ -64,10 +64,14 @@ TEST_F(TriviaTest, aChallengeRunsFromSeedToScoreAndBackToFreePlay) {
     EXPECT_EQ(submits.first().header("Authorization"), "Bearer session-token-42");
     EXPECT_EQ(submits.first().header("Content-Type"), "application/json; charset=utf-8");
 
-    ASSERT_EQ(notices.notices.size(), 1);
-    EXPECT_EQ(notices.notices.first().title, "Challenge Complete!");
-    EXPECT_EQ(notices.notices.first().text, "You scored 27/30 in 95 seconds.");
-    EXPECT_EQ(notices.notices.first().buttonLabel, "Return to Arcade");
+    ASSERT_EQ(asker.questions.size(), 1);
+    EXPECT_EQ(asker.questions.first().title, "Challenge Complete!");
+    EXPECT_EQ(asker.questions.first().text, "You scored 27/30 in 95 seconds.");
+    ASSERT_EQ(asker.questions.first().buttons.size(), 1);
+    EXPECT_EQ(asker.questions.first().buttons.first().label, "Return to Arcade");
+    // Its one button is the default, so Enter dismisses the notice.
+    EXPECT_EQ(asker.questions.first().defaultAnswer,
+              asker.questions.first().buttons.first().answer);
 
     EXPECT_EQ(preferences->getString(prefkeys::kTriviaLastCompleted), "2025-03-10");
     EXPECT_FALSE(trivia().isChallengeMode());
@@ -96,7 +100,7 @@ TEST_F(TriviaTest, theStopwatchStopsAtTheSubmissionAndTheTickerRedrawsEverySecon
     playChallenge(0, 0);
     server.enqueueJson(envelope(success()));
     server.enqueueJson(envelope(success({{"champName", nullptr}})));
-    notices.answers.push_back(false);
+    asker.answers.push_back(std::nullopt); // dismissed
     run(trivia()._submitChallengeScore());
     clock->advance(60'000);
     EXPECT_EQ(trivia().stopwatch().elapsedSeconds(), 12);
@@ -157,7 +161,7 @@ TEST_F(TriviaTest, aDismissedCompletionNoticeLeavesTheLastQuestionInFreePlay) {
     playChallenge(10, 0);
     server.enqueueJson(envelope(success()));
     server.enqueueJson(envelope(success({{"champName", nullptr}})));
-    notices.answers.push_back(false);
+    asker.answers.push_back(std::nullopt); // dismissed
     run(trivia()._nextQuestion());
 
     EXPECT_FALSE(trivia().isChallengeMode());
@@ -186,7 +190,7 @@ TEST_F(TriviaTest, aSecondSubmitPressWhileOneRunsStartsNothing) {
     run(trivia()._submitChallengeScore());
     run(std::move(first));
     EXPECT_EQ(requestsFor("SUBMITTRIVIASCORE").size(), 1);
-    EXPECT_EQ(notices.notices.size(), 1);
+    EXPECT_EQ(asker.questions.size(), 1);
     EXPECT_FALSE(trivia().isSubmitting());
 }
 
@@ -226,7 +230,7 @@ TEST_F(TriviaTest, aScoreAcceptedAfterTheScreenClosedIsStillRemembered) {
     server.enqueueJson(envelope(success()));
     run(trivia()._submitChallengeScore());
     EXPECT_EQ(preferences->getString(prefkeys::kTriviaLastCompleted), "2025-03-10");
-    EXPECT_TRUE(notices.notices.isEmpty());
+    EXPECT_TRUE(asker.questions.isEmpty());
     EXPECT_EQ(requestsFor("GETDAILYCHAMP").size(), 1); // only the opening's
 }
 

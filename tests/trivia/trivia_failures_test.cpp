@@ -69,10 +69,12 @@ TEST_F(TriviaTest, freePlayFailuresPutTheirMessageInTheQuestionsPlace) {
 TEST_F(TriviaTest, aFreePlayNetworkFailureAsksToCheckTheConnection) {
     ServerAccess access{preferences, sessionTokens, std::make_shared<NetworkHttpClient>(), clock,
                         std::make_shared<FixedAppInfo>(), deadAddress()};
-    DailyTriviaController offline(TriviaServices{access, deadAddress()}, notices);
+    DailyTriviaController offline(TriviaServices{access, deadAddress()}, asker);
     ConsoleCapture lines;
     offline.open();
-    waitUntil([&offline] { return !offline.isLoading() && !offline.isChampionLoading(); });
+    run(offline.tasks().idle());
+    EXPECT_FALSE(offline.isLoading());
+    EXPECT_FALSE(offline.isChampionLoading());
     EXPECT_EQ(offline.questionText(), kCheckConnection);
     EXPECT_EQ(offline.championLine(), "No one has played yet. Claim the title!");
     EXPECT_EQ(lines.linesStartingWith("Error fetching champ: ").size(), 1);
@@ -156,7 +158,7 @@ TEST_F(TriviaTest, aFailedSubmissionIsNotCountedAsSentAndTheSameButtonRetries) {
         EXPECT_FALSE(trivia().isCompletedToday()) << c.name;
         EXPECT_FALSE(preferences->getString(prefkeys::kTriviaLastCompleted).has_value())
             << c.name;
-        EXPECT_TRUE(notices.notices.isEmpty()) << c.name;
+        EXPECT_TRUE(asker.questions.isEmpty()) << c.name;
         clock->advance(30'000);
     }
     // The retries send the same result: the time stopped at the first press.
@@ -169,8 +171,8 @@ TEST_F(TriviaTest, aFailedSubmissionIsNotCountedAsSentAndTheSameButtonRetries) {
     EXPECT_EQ(submits.first().body, submits.last().body);
     EXPECT_EQ(preferences->getString(prefkeys::kTriviaLastCompleted), "2025-03-10");
     EXPECT_TRUE(trivia().isCompletedToday());
-    ASSERT_EQ(notices.notices.size(), 1);
-    EXPECT_EQ(notices.notices.first().text,
+    ASSERT_EQ(asker.questions.size(), 1);
+    EXPECT_EQ(asker.questions.first().text,
               QStringLiteral("You scored 25/30 in %1 seconds.").arg(elapsed));
 }
 

@@ -9,6 +9,7 @@ TriviaTest::TriviaTest()
           QByteArray("Europe/Berlin")))
     , preferences(std::make_shared<SettingsPreferencesStore>()) {
     sessionTokens->token = QStringLiteral("session-token-42");
+    asker.pressFirstButtonByDefault = true;
     ServerAccess access{preferences,
                         sessionTokens,
                         std::make_shared<NetworkHttpClient>(),
@@ -16,7 +17,7 @@ TriviaTest::TriviaTest()
                         std::make_shared<FixedAppInfo>(),
                         server.baseUrl()};
     controller = std::make_unique<DailyTriviaController>(
-        TriviaServices{std::move(access), questionService.baseUrl()}, notices);
+        TriviaServices{std::move(access), questionService.baseUrl()}, asker);
 }
 
 TriviaTest::~TriviaTest() = default;
@@ -29,7 +30,9 @@ void TriviaTest::openWith(const nlohmann::json& champion) {
     server.enqueueJson(trivia_test::envelope(champion));
     questionService.enqueueJson(QByteArray::fromStdString(trivia_test::publicQuestion().dump()));
     trivia().open();
-    waitUntil([this] { return !trivia().isLoading() && !trivia().isChampionLoading(); });
+    settle();
+    ASSERT_FALSE(trivia().isLoading());
+    ASSERT_FALSE(trivia().isChampionLoading());
 }
 
 void TriviaTest::startChallengeWith(const QByteArray& challengeBody, int status) {

@@ -6,12 +6,12 @@
 #include "support/loopback_http_server.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
+#include "support/scripted_asker.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
-#include "trivia/trivia_replies.h"
 #include "sync/memory_session_token_store.h"
 #include "trivia/daily_trivia_controller.h"
-#include "trivia/trivia_interactions.h"
+#include "trivia/trivia_replies.h"
 
 #include <QList>
 #include <QTimeZone>
@@ -24,28 +24,10 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Answers the "Challenge Complete!" notice from a script: its button is pressed unless the
-// script says it was dismissed.
-class ScriptedNotices final : public TriviaInteractions {
-public:
-    QCoro::Task<bool> showNotice(TriviaNotice notice) override {
-        notices.append(notice);
-        bool pressed = true;
-        if (!answers.empty()) {
-            pressed = answers.front();
-            answers.pop_front();
-        }
-        co_return pressed;
-    }
-
-    std::deque<bool> answers;
-    QList<TriviaNotice> notices;
-};
-
-
 // A trivia controller against two loopback servers (the sync server and the public question
 // service) through the real HTTP client, with real preferences in a temporary folder, a session
-// token, and a clock set to Monday 10 March 2025, 12:00 in Berlin.
+// token, and a clock set to Monday 10 March 2025, 12:00 in Berlin. The "Challenge Complete!"
+// notice has its button pressed unless a test scripts another answer.
 class TriviaTest : public testing::Test {
 protected:
     TriviaTest();
@@ -53,6 +35,8 @@ protected:
 
     DailyTriviaController& trivia() { return *controller; }
     void run(QCoro::Task<> task) { testsupport::runTask(std::move(task)); }
+    // Waits until the controller's background work has ended.
+    void settle() { run(trivia().tasks().idle()); }
     // Processes events until `done` holds; fails the test after a few seconds.
     void waitUntil(const std::function<bool()>& done);
 
@@ -84,6 +68,6 @@ protected:
         std::make_shared<MemorySessionTokenStore>();
     LoopbackHttpServer server;
     LoopbackHttpServer questionService;
-    ScriptedNotices notices;
+    ScriptedAsker asker;
     std::unique_ptr<DailyTriviaController> controller;
 };

@@ -88,15 +88,16 @@ QString BreadcrumbHeader::statusText() const {
 }
 
 void BreadcrumbHeader::refresh() {
-    const QList<HomeEntry>& trail = m_controller.breadcrumbTrail();
+    const QList<HomeEntry>& trail = m_controller.trail().breadcrumbTrail();
     if (trail != m_shownTrail) {
         m_shownTrail = trail;
         rebuildCrumbs();
     }
     if (!trail.isEmpty())
         m_anchorCard->setEntry(trail.last());
-    m_status->setText(m_controller.isLoading() ? QStringLiteral("Loading linked items...")
-                                               : QStringLiteral("Items linked in this anchor:"));
+    m_status->setText(m_controller.list().isLoading()
+                          ? QStringLiteral("Loading linked items...")
+                          : QStringLiteral("Items linked in this anchor:"));
 }
 
 void BreadcrumbHeader::rebuildCrumbs() {
@@ -109,9 +110,8 @@ void BreadcrumbHeader::rebuildCrumbs() {
     HomeController* controller = &m_controller;
     auto* main = crumbButton(QStringLiteral("Main"), m_crumbRow);
     main->setIcon(icons::icon(Glyph::Home, colors.primary));
-    connect(main, &QPushButton::clicked, controller, [controller] {
-        controller->_jumpToBreadcrumb(-1);
-    });
+    connect(main, &QPushButton::clicked, controller,
+            [controller] { controller->trail()._jumpToBreadcrumb(-1); });
     m_crumbLayout->addWidget(main);
     m_crumbs.append(main);
 
@@ -133,7 +133,7 @@ void BreadcrumbHeader::rebuildCrumbs() {
         } else {
             const int index = k - 1;
             connect(crumb, &QPushButton::clicked, controller,
-                    [controller, index] { controller->_jumpToBreadcrumb(index); });
+                    [controller, index] { controller->trail()._jumpToBreadcrumb(index); });
         }
         m_crumbLayout->addWidget(crumb);
         m_crumbs.append(crumb);

@@ -46,21 +46,21 @@ HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidg
     layout->setContentsMargins(12, 4, 12, 4);
     layout->addWidget(m_view);
     m_view->setSelectedDayTest(
-        [this](const QDate& day) { return m_controller.isSelectedDay(day); });
+        [this](const QDate& day) { return m_controller.list().isSelectedDay(day); });
     installHooks();
     HomeController* c = &m_controller;
     connect(m_view, &CalendarView::daySelected, c,
             [c, this](const QDate& selected, const QDate& focused) {
                 const QTimeZone zone = m_clock.localZone();
-                c->daySelected(wallclock::at(selected, QTime(0, 0), zone),
-                               wallclock::at(focused, QTime(0, 0), zone));
+                c->list().daySelected(wallclock::at(selected, QTime(0, 0), zone),
+                                      wallclock::at(focused, QTime(0, 0), zone));
             });
 }
 
 void HomeCalendar::refresh() {
     m_view->setToday(m_clock.now().date());
     // Paging is the view's own; only a new focused day of the screen moves it.
-    const QDate focus = m_controller.focusedDay().date();
+    const QDate focus = m_controller.list().focusedDay().date();
     if (focus.isValid() && focus != m_appliedFocus) {
         m_appliedFocus = focus;
         m_view->setFocusedDay(focus);
@@ -73,9 +73,9 @@ void HomeCalendar::installHooks() {
                            bool isToday, bool isSelected) {
         const HomeColors colors = HomeColors::from(palette());
         // The dots are drawn by the marker hook; without reminders the look skips their walk.
-        const homecalendar::CalendarCellLook look = homecalendar::cellLook(
-            cell.day, isToday, isSelected, m_controller.typeFilter(),
-            m_controller.datesWithEntries(), {});
+        const homecalendar::CalendarCellLook look =
+            homecalendar::cellLook(cell.day, isToday, isSelected, m_controller.list().typeFilter(),
+                                   m_controller.list().datesWithEntries(), {});
         DayCellStyle style;
         style.background = homecalendar::fillColour(look.fill, colors.dark);
         if (look.outlined)
@@ -104,7 +104,7 @@ void HomeCalendar::installHooks() {
     });
     m_view->setMarkerHook([this](QPainter& painter, const QRectF& rect, const QDate& day) {
         const QList<homecalendar::DayMark> dots = homecalendar::markerDots(
-            day, m_controller.datesWithEntries(), m_controller.reminders());
+            day, m_controller.list().datesWithEntries(), m_controller.list().reminders());
         if (dots.isEmpty())
             return;
         constexpr double size = kMarkerDotSize;

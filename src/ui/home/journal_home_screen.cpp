@@ -124,35 +124,37 @@ void JournalHomeScreen::connectControls() {
             m_organisers->close();
         }
     });
-    connect(c, &HomeController::entriesReplaced, this,
-            [this, c] { m_list->entryModel().setEntries(c->entries()); });
+    HomeList* list = &c->list();
+    connect(list, &HomeList::entriesReplaced, this,
+            [this, list] { m_list->entryModel().setEntries(list->entries()); });
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
-    connect(c, &HomeController::searchFieldTextRequested, m_titleBar,
+    connect(list, &HomeList::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
 
-    connect(m_titleBar, &HomeTitleBar::searchTapped, c, &HomeController::startSearch);
-    connect(m_titleBar, &HomeTitleBar::searchHeld, c, &HomeController::startDeepSearch);
+    connect(m_titleBar, &HomeTitleBar::searchTapped, list, &HomeList::startSearch);
+    connect(m_titleBar, &HomeTitleBar::searchHeld, list, &HomeList::startDeepSearch);
     connect(m_titleBar, &HomeTitleBar::searchTextEdited, c,
-            [c](const QString& text) { c->searchTextChanged(text); });
-    connect(m_titleBar, &HomeTitleBar::closeSearchPressed, c, [c] { c->closeSearch(); });
-    connect(m_titleBar, &HomeTitleBar::clutterPressed, c, [c] { c->toggleCluttered(); });
+            [c](const QString& text) { c->list().searchTextChanged(text); });
+    connect(m_titleBar, &HomeTitleBar::closeSearchPressed, c, [c] { c->list().closeSearch(); });
+    connect(m_titleBar, &HomeTitleBar::clutterPressed, c, [c] { c->list().toggleCluttered(); });
     connect(m_titleBar, &HomeTitleBar::clearFilterPressed, c,
-            [c] { c->clearFilterAndShowAll(); });
+            [c] { c->list().clearFilterAndShowAll(); });
     connect(m_titleBar, &HomeTitleBar::syncPressed, c, [c] { c->_manualSync(); });
     connect(m_titleBar, &HomeTitleBar::menuItemChosen, this, &JournalHomeScreen::onMenuItem);
     m_organisers = new HomeOrganisers(
         {m_context.cQ, m_context.journalService, m_context.clock}, m_context.urlLauncher,
         m_context.briefMessages, this, [c](const NotebookQuery& query) {
-            c->applyNotebookQuery(query.listedEntryType(), query.searchText.value_or(QString()));
+            c->list().applyNotebookQuery(query.listedEntryType(),
+                                         query.searchText.value_or(QString()));
         });
     connect(m_titleBar, &HomeTitleBar::notebooksPressed, m_organisers,
             &HomeOrganisers::toggleNotebooks);
     connect(m_titleBar, &HomeTitleBar::savedUrlsPressed, m_organisers,
             &HomeOrganisers::toggleQuickLinks);
     connect(m_titleBar, &HomeTitleBar::saveNotebookPressed, m_organisers, [this, c] {
-        m_organisers->saveCurrentSearch(m_titleBar->searchField().text(), c->typeFilter());
+        m_organisers->saveCurrentSearch(m_titleBar->searchField().text(), c->list().typeFilter());
     });
-    connect(m_organisers, &HomeOrganisers::notebookSaved, c, [c] { c->closeSearch(); });
+    connect(m_organisers, &HomeOrganisers::notebookSaved, c, [c] { c->list().closeSearch(); });
 
     connect(m_bottomBar, &HomeBottomBar::journalPressed, c, [c] { c->pressJournal(); });
     connect(m_bottomBar, &HomeBottomBar::tasksPressed, c, [c] { c->pressTasks(); });
@@ -161,7 +163,7 @@ void JournalHomeScreen::connectControls() {
     connect(m_list, &EntryListView::cardAction, this,
             &JournalHomeScreen::onCardAction);
     connect(m_list, &EntryListView::cardLongPressed, c,
-            [c](const HomeEntry& entry) { c->_loadChildLinks(entry); });
+            [c](const HomeEntry& entry) { c->trail()._loadChildLinks(entry); });
     connect(m_breadcrumbs, &BreadcrumbHeader::anchorAction, this,
             &JournalHomeScreen::onCardAction);
 
@@ -171,19 +173,19 @@ void JournalHomeScreen::onCardAction(CardAction action, const HomeEntry& entry) 
     HomeController* c = m_controller;
     switch (action) {
     case CardAction::Open:
-        c->openEntry(entry);
+        c->cards().openEntry(entry);
         break;
     case CardAction::Pin:
-        c->togglePin(entry);
+        c->cards().togglePin(entry);
         break;
     case CardAction::CopyLink:
-        c->copyLink(entry);
+        c->cards().copyLink(entry);
         break;
     case CardAction::ToggleClutter:
-        c->toggleClutteredFlag(entry);
+        c->cards().toggleClutteredFlag(entry);
         break;
     case CardAction::Delete:
-        c->_attemptHideEntry(entry);
+        c->cards()._attemptHideEntry(entry);
         break;
     case CardAction::None:
         break;
@@ -219,7 +221,7 @@ QCoro::Task<> JournalHomeScreen::restoreBackup() {
 void JournalHomeScreen::openTrivia() {
     auto* trivia = new DailyTriviaScreen(
         TriviaServices{m_context.journalService.server(), m_context.triviaServiceUrl},
-        m_context.navigator);
+        m_context.navigator, m_context.briefMessages);
     // The trivia screen hands nothing back.
     (void)m_context.navigator.push(trivia);
     trivia->open();
@@ -227,26 +229,26 @@ void JournalHomeScreen::openTrivia() {
 
 void JournalHomeScreen::redraw() {
     const HomeController& c = *m_controller;
-    const bool drilling = !c.breadcrumbTrail().isEmpty();
-    m_titleBar->showState({c.isSearching(), c.isDeepSearch(), c.showCluttered(),
-                           c.appVersionLabel()});
-    m_column->setCalendarShown(!c.isSearching() && !drilling);
+    const bool drilling = !c.trail().breadcrumbTrail().isEmpty();
+    m_titleBar->showState({c.list().isSearching(), c.list().isDeepSearch(),
+                           c.list().showCluttered(), c.appVersionLabel()});
+    m_column->setCalendarShown(!c.list().isSearching() && !drilling);
     if (m_calendar->isVisibleTo(this))
         m_calendar->refresh();
     m_breadcrumbs->setVisible(drilling);
     if (drilling)
         m_breadcrumbs->refresh();
-    m_bottomBar->showState(c.typeFilter(), c.hasOverdueTasks());
+    m_bottomBar->showState(c.list().typeFilter(), c.list().hasOverdueTasks());
 
-    if (c.isLoading()) {
+    if (c.list().isLoading()) {
         m_body->setCurrentIndex(0);
         return;
     }
     // A new list reaches the model through entriesReplaced; other changes (a pin, a flag) only
     // repaint the cards.
     m_list->viewport()->update();
-    if (c.entries().isEmpty()) {
-        m_emptyState->showFor(c.isSearching());
+    if (c.list().entries().isEmpty()) {
+        m_emptyState->showFor(c.list().isSearching());
         m_body->setCurrentWidget(m_emptyState);
     } else {
         m_body->setCurrentWidget(m_list);
@@ -306,16 +308,16 @@ void JournalHomeScreen::showLogin() {
 }
 
 bool JournalHomeScreen::handleBack() {
-    return m_controller->goBackOneLevel();
+    return m_controller->trail().goBackOneLevel();
 }
 
 void JournalHomeScreen::keyPressEvent(QKeyEvent* event) {
     const bool back = event->key() == Qt::Key_Back || event->key() == Qt::Key_Escape ||
                       (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
     // Escape first leaves a search, as its close button does.
-    if (event->key() == Qt::Key_Escape && m_controller->isSearching() &&
-        m_controller->breadcrumbTrail().isEmpty()) {
-        m_controller->closeSearch();
+    if (event->key() == Qt::Key_Escape && m_controller->list().isSearching() &&
+        m_controller->trail().breadcrumbTrail().isEmpty()) {
+        m_controller->list().closeSearch();
         event->accept();
         return;
     }

@@ -1,10 +1,10 @@
 #include "ui/trivia/daily_trivia_screen.h"
 
-#include "ui/common/choice_dialog.h"
+#include "ui/common/dialog_asker.h"
+#include "ui/icons.h"
 #include "ui/navigator.h"
 #include "ui/trivia/trivia_cards.h"
 #include "ui/trivia/trivia_colors.h"
-#include "ui/icons.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -36,18 +36,14 @@ void setTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-// Runs a controller operation that nobody waits for; it catches its own errors.
-void start(QCoro::Task<> task) {
-    (void)task;
-}
-
 } // namespace
 
 DailyTriviaScreen::DailyTriviaScreen(TriviaServices services, Navigator& navigator,
-                                     QWidget* parent)
+                                     BriefMessages& briefMessages, QWidget* parent)
     : QWidget(parent)
     , m_navigator(navigator)
-    , m_controller(new DailyTriviaController(std::move(services), *this, this)) {
+    , m_asker(std::make_unique<DialogAsker>(this, briefMessages))
+    , m_controller(new DailyTriviaController(std::move(services), *m_asker, this)) {
     setObjectName(QStringLiteral("DailyTriviaScreen"));
     setAccessibleName(QStringLiteral("DailyTriviaScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -120,7 +116,7 @@ QWidget* DailyTriviaScreen::buildColumn() {
     m_challengeButton->setMinimumHeight(44);
     m_challengeButton->setIconSize(QSize(20, 20));
     connect(m_challengeButton, &QPushButton::clicked, this,
-            [this] { start(m_controller->_startDailyChallenge()); });
+            [this] { m_controller->tasks().start(m_controller->_startDailyChallenge()); });
     m_divider = new QFrame(column);
     m_divider->setFrameShape(QFrame::HLine);
     m_divider->setFrameShadow(QFrame::Sunken);
@@ -182,7 +178,7 @@ QWidget* DailyTriviaScreen::buildColumn() {
     m_nextButton = new QPushButton(column);
     m_nextButton->setMinimumHeight(40);
     connect(m_nextButton, &QPushButton::clicked, this,
-            [this] { start(m_controller->_nextQuestion()); });
+            [this] { m_controller->tasks().start(m_controller->_nextQuestion()); });
     layout->addWidget(m_nextButton, 0, Qt::AlignHCenter);
     layout->addStretch();
     return column;
@@ -194,15 +190,6 @@ QList<QPushButton*> DailyTriviaScreen::optionButtons() const {
         if (auto* button = qobject_cast<QPushButton*>(m_optionsLayout->itemAt(i)->widget()))
             buttons.append(button);
     return buttons;
-}
-
-QCoro::Task<bool> DailyTriviaScreen::showNotice(TriviaNotice notice) {
-    // The notice's one button is also the default, so Enter dismisses it.
-    ChoiceQuestion question{notice.title, notice.text,
-                            {ChoiceButton{notice.buttonLabel, 1, ChoiceButton::Role::Primary}},
-                            1};
-    const std::optional<int> answer = co_await askWithChoiceDialog(this, std::move(question));
-    co_return answer == 1;
 }
 
 void DailyTriviaScreen::changeEvent(QEvent* event) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "trivia/daily_trivia_controller.h"
-#include "trivia/trivia_interactions.h"
 
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class BriefMessages;
 class ChampionCard;
+class DialogAsker;
 class Navigator;
 class QFrame;
 class QLabel;
@@ -20,11 +23,12 @@ class StatisticsCard;
 // The daily trivia screen: title bar, then free play's champion and statistics cards with the
 // challenge button, or the running challenge's header; then the question with its options, the
 // feedback line and the button to go on. DailyTriviaController holds the state and does the work;
-// this widget draws the state and forwards clicks.
-class DailyTriviaScreen : public QWidget, public TriviaInteractions {
+// this widget draws the state, forwards clicks and answers the controller's question with a dialog.
+class DailyTriviaScreen : public QWidget {
     Q_OBJECT
 public:
-    DailyTriviaScreen(TriviaServices services, Navigator& navigator, QWidget* parent = nullptr);
+    DailyTriviaScreen(TriviaServices services, Navigator& navigator, BriefMessages& briefMessages,
+                      QWidget* parent = nullptr);
     ~DailyTriviaScreen() override;
 
     // Starts the four opening loads. Separate from construction so that tests can wire first.
@@ -33,9 +37,6 @@ public:
     DailyTriviaController& controller() const { return *m_controller; }
     // The option buttons, in the order shown.
     QList<QPushButton*> optionButtons() const;
-
-    // TriviaInteractions
-    QCoro::Task<bool> showNotice(TriviaNotice notice) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -50,6 +51,7 @@ private:
     void redrawNextButton();
 
     Navigator& m_navigator;
+    std::unique_ptr<DialogAsker> m_asker;
     DailyTriviaController* m_controller;
     QFrame* m_titleBar;
     QToolButton* m_backButton;

@@ -93,7 +93,7 @@ protected:
     }
     QStringList listedContents() const {
         QStringList contents;
-        for (const HomeEntry& entry : controller->entries())
+        for (const HomeEntry& entry : controller->list().entries())
             contents.append(entry.content);
         contents.sort();
         return contents;
@@ -113,9 +113,9 @@ protected:
 };
 
 TEST_F(HomeResetServerTest, wipeEmptiesListAndCalendarKeepsLinksAndNotebooksAndTheNextSyncRestores) {
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     ASSERT_EQ(listedContents(), QStringList({"Bought bread", "Called the bank"}));
-    ASSERT_EQ(home().reminders().size(), 1);
+    ASSERT_EQ(home().list().reminders().size(), 1);
     ASSERT_FALSE(graph->notifications->pendingIds().isEmpty());
     const QStringList keptRows = linksAndNotebooks();
     ASSERT_EQ(keptRows.size(), 2);
@@ -129,10 +129,10 @@ TEST_F(HomeResetServerTest, wipeEmptiesListAndCalendarKeepsLinksAndNotebooksAndT
         "1 change on this device has not reached the server yet and will be lost."));
     EXPECT_EQ(column("SELECT COUNT(*) FROM JOURNAL_ENTRIES"), QStringList{"0"});
     EXPECT_EQ(column("SELECT COUNT(*) FROM USER_REMINDERS"), QStringList{"0"});
-    EXPECT_TRUE(home().entries().isEmpty());
-    EXPECT_TRUE(home().datesWithEntries().isEmpty());
-    EXPECT_TRUE(home().reminders().isEmpty());
-    EXPECT_FALSE(home().isLoading());
+    EXPECT_TRUE(home().list().entries().isEmpty());
+    EXPECT_TRUE(home().list().datesWithEntries().isEmpty());
+    EXPECT_TRUE(home().list().reminders().isEmpty());
+    EXPECT_FALSE(home().list().isLoading());
     EXPECT_TRUE(graph->notifications->pendingIds().isEmpty());
     EXPECT_EQ(linksAndNotebooks(), keptRows);
     EXPECT_EQ(preferences->getString(prefkeys::kLastSyncTime), syncwire::kBeginningOfTime);
@@ -143,16 +143,16 @@ TEST_F(HomeResetServerTest, wipeEmptiesListAndCalendarKeepsLinksAndNotebooksAndT
     EXPECT_EQ(storedContents(), QStringList({"Bought bread", "Called the bank"}))
         << console.lines().join("\n").toStdString();
     EXPECT_EQ(listedContents(), QStringList({"Bought bread", "Called the bank"}));
-    EXPECT_TRUE(home().datesWithEntries().contains("2025-03-10"));
-    ASSERT_EQ(home().reminders().size(), 1);
-    EXPECT_EQ(home().reminders()[0].title, "Water plants");
+    EXPECT_TRUE(home().list().datesWithEntries().contains("2025-03-10"));
+    ASSERT_EQ(home().list().reminders().size(), 1);
+    EXPECT_EQ(home().list().reminders()[0].title, "Water plants");
     EXPECT_FALSE(graph->notifications->pendingIds().isEmpty());
     EXPECT_EQ(linksAndNotebooks(), keptRows);
     EXPECT_NE(preferences->getString(prefkeys::kLastSyncTime), syncwire::kBeginningOfTime);
 }
 
 TEST_F(HomeResetServerTest, factoryResetUnbindsForgetsTheSessionShowsLoginAndKeepsTheUser) {
-    run(home()._refreshDashboard());
+    run(home().list()._refreshDashboard());
     const std::optional<qint64> user = preferences->getInt(prefkeys::kCurrentUserId);
     ASSERT_EQ(preferences->getInt(prefkeys::kLockedUserId), user);
     const QStringList keptRows = linksAndNotebooks();

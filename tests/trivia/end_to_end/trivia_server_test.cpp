@@ -7,28 +7,17 @@
 #include "support/memory_preferences.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
+#include "support/scripted_asker.h"
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
 #include "sync/accounts_registration.h"
 #include "sync/memory_session_token_store.h"
 #include "trivia/daily_trivia_controller.h"
-#include "trivia/trivia_interactions.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 
 namespace {
-
-// Presses the completion notice's button and remembers its text.
-class PressingNotices final : public TriviaInteractions {
-public:
-    QCoro::Task<bool> showNotice(TriviaNotice notice) override {
-        texts.append(notice.text);
-        co_return true;
-    }
-    QStringList texts;
-};
 
 // A player: own preferences, session and clock, registered on the server, with the trivia
 // screen's controller.
@@ -46,13 +35,16 @@ public:
         RegistrationController registration(access);
         testsupport::runTask(registration.registerAccount(
             name, name + QStringLiteral("@example.org"), QStringLiteral("pw ") + name));
+        // The completion notice's button is pressed.
+        notices.pressFirstButtonByDefault = true;
         trivia = std::make_unique<DailyTriviaController>(TriviaServices{access, baseUrl}, notices);
     }
 
     void open() {
         trivia->open();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return !trivia->isLoading() && !trivia->isChampionLoading(); }, 10000));
+        testsupport::runTask(trivia->tasks().idle());
+        EXPECT_FALSE(trivia->isLoading());
+        EXPECT_FALSE(trivia->isChampionLoading());
     }
 
     // Plays today's challenge with `right` right answers, taking `seconds` in all, and sends it.
@@ -76,7 +68,15 @@ public:
     std::shared_ptr<MemoryPreferences> preferences;
     std::shared_ptr<SettableClock> clock;
     ServerAccess access;
-    PressingNotices notices;
+    ScriptedAsker notices;
+
+    // The texts of the notices shown, in order.
+    QStringList noticeTexts() const {
+        QStringList texts;
+        for (const ChoiceQuestion& notice : notices.questions)
+            texts.append(notice.text);
+        return texts;
+    }
     std::unique_ptr<DailyTriviaController> trivia;
 };
 
@@ -115,13 +115,13 @@ TEST_F(TriviaServerTest, twoPlayersShareTheDaysQuestionsAndBothSeeTheBetterScore
 
     ann.play(26, 140);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(ann.notices.texts, QStringList({"You scored 26/30 in 140 seconds."}));
+    EXPECT_EQ(ann.noticeTexts(), QStringList({"You scored 26/30 in 140 seconds."}));
     EXPECT_TRUE(ann.trivia->isCompletedToday());
     EXPECT_EQ(ann.trivia->championLine(), "ann - 26/30 in 140s");
 
     bob.play(28, 95);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(bob.notices.texts, QStringList({"You scored 28/30 in 95 seconds."}));
+    EXPECT_EQ(bob.noticeTexts(), QStringList({"You scored 28/30 in 95 seconds."}));
     // The champion's name is the account's, not the "User <id>" the client sends.
     EXPECT_EQ(bob.trivia->championLine(), "bob - 28/30 in 95s");
 

@@ -136,7 +136,7 @@ TEST_F(HomeBodyColumnTest, aShortListCannotScrollTheCalendarAwayAndASearchHasNoH
     EXPECT_EQ(body.collapse(), 0);
     EXPECT_EQ(inColumn(screen->calendar()).top(), 0);
 
-    screen->controller().startSearch();
+    screen->controller().list().startSearch();
     ASSERT_TRUE(waitUntil([this] { return !screen->calendar().isVisibleTo(screen); }));
     EXPECT_FALSE(body.calendarDivider().isVisibleTo(screen));
     EXPECT_EQ(body.headerHeight(), 0);

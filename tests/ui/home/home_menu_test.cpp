@@ -89,8 +89,8 @@ TEST_F(HomeMenuTest, wipeDataAsksWithCancelAsTheDefaultAndOnlyThenEmptiesListAnd
     EXPECT_EQ(column("SELECT COUNT(*) FROM USER_REMINDERS"), QStringList{"0"});
     EXPECT_EQ(column("SELECT URL_ID FROM USER_URLS"), QStringList{"u1"});
     EXPECT_EQ(column("SELECT NOTEBOOK_ID FROM VIRTUAL_NOTEBOOKS"), QStringList{"n1"});
-    EXPECT_TRUE(screen->controller().datesWithEntries().isEmpty());
-    EXPECT_TRUE(screen->controller().reminders().isEmpty());
+    EXPECT_TRUE(screen->controller().list().datesWithEntries().isEmpty());
+    EXPECT_TRUE(screen->controller().list().reminders().isEmpty());
     EXPECT_TRUE(screen->calendar().isVisibleTo(screen));
     EXPECT_EQ(navigator->top(), screen);
 }

@@ -75,7 +75,7 @@ void HomeScreenTest::settle() {
     // drawn. A control's command (a day picked, a button) is not in the controller's task set,
     // so its load is waited for by the loading flag.
     for (int round = 0; round < 3; ++round) {
-        EXPECT_TRUE(waitUntil([this] { return !screen->controller().isLoading(); }));
+        EXPECT_TRUE(waitUntil([this] { return !screen->controller().list().isLoading(); }));
         testsupport::runTask(screen->controller().tasks().idle());
         QCoreApplication::processEvents();
     }

@@ -36,7 +36,8 @@ TEST_F(HomeScreenTest, firstPressOfTasksSelectsTheFilterAndTheSecondOpensANewTas
     EXPECT_EQ(tasks.text(), "Tasks");
 
     QTest::mouseClick(&tasks, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().typeFilter() == TypeFilter::Tasks; }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return screen->controller().list().typeFilter() == TypeFilter::Tasks; }));
     EXPECT_EQ(tasks.text(), "+ Tasks");
     EXPECT_EQ(screen->bottomBar().journalButton().text(), "Journal");
     EXPECT_EQ(navigator->depth(), 1);
@@ -52,7 +53,7 @@ TEST_F(HomeScreenTest, firstPressOfTasksSelectsTheFilterAndTheSecondOpensANewTas
     // Cancel; with a day picked, the new task is dated on that day.
     QTest::mouseClick(&editor->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 1; }));
-    testsupport::runTask(screen->controller().daySelected(
+    testsupport::runTask(screen->controller().list().daySelected(
         QDateTime(QDate(2025, 3, 21), QTime(0, 0)), QDateTime(QDate(2025, 3, 21), QTime(0, 0))));
     QTest::mouseClick(&tasks, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return navigator->depth() == 2; }));
@@ -78,9 +79,9 @@ TEST_F(HomeScreenTest, emptyStatesSayWhetherASearchFoundNothingOrTheDayIsBlank) 
     EXPECT_TRUE(screen->calendar().isVisibleTo(screen));
 
     QTest::mouseClick(&screen->titleBar().searchButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isSearching(); }));
     QTest::keyClicks(&screen->titleBar().searchField(), "zebra");
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().searchText() == "zebra"; }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().searchText() == "zebra"; }));
     settle();
     EXPECT_FALSE(screen->calendar().isVisibleTo(screen));
     EXPECT_EQ(screen->bodyShown(), &screen->emptyState());
@@ -97,10 +98,10 @@ TEST_F(HomeScreenTest, holdingTheSearchButtonStartsADeepSearchThatFindsHiddenEnt
     QTest::mousePress(&search, Qt::LeftButton);
     QTest::qWait(700);
     QTest::mouseRelease(&search, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().isDeepSearch(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isDeepSearch(); }));
     EXPECT_EQ(screen->titleBar().searchField().placeholderText(), "Deep Search (incl. hidden)...");
     QTest::keyClicks(&screen->titleBar().searchField(), "plans");
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().searchText() == "plans"; }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().searchText() == "plans"; }));
     settle();
     EXPECT_EQ(screen->listView().model()->rowCount(), 1);
     EXPECT_EQ(screen->bodyShown(), &screen->listView());
@@ -115,7 +116,8 @@ TEST_F(HomeScreenTest, pickingADayInTheCalendarListsThatDayOnly) {
     const QRectF cell = view.cellRect(QDate(2025, 3, 4));
     ASSERT_FALSE(cell.isEmpty());
     QTest::mouseClick(&view, Qt::LeftButton, {}, cell.center().toPoint());
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().selectedDay().has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([this] { return screen->controller().list().selectedDay().has_value(); }));
     settle();
     ASSERT_EQ(screen->listView().model()->rowCount(), 1);
     EXPECT_EQ(screen->listView().entryModel().entryAt(0).id, "2");
@@ -391,7 +393,8 @@ TEST_F(HomeScreenTest, holdingACardOpensItsLinkedEntriesAndBackReturnsToTheDayLi
     QTest::mousePress(list.viewport(), Qt::LeftButton, {}, onCard);
     QTest::qWait(EntryListView::kLongPressMs + 150);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, onCard);
-    ASSERT_TRUE(waitUntil([this] { return !screen->controller().breadcrumbTrail().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([this] { return !screen->controller().trail().breadcrumbTrail().isEmpty(); }));
     settle();
 
     EXPECT_EQ(navigator->depth(), 1); // the hold did not open the editor
@@ -408,7 +411,8 @@ TEST_F(HomeScreenTest, holdingACardOpensItsLinkedEntriesAndBackReturnsToTheDayLi
 
     // Escape is "back": one level up, here to the day list.
     QTest::keyClick(screen, Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().breadcrumbTrail().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([this] { return screen->controller().trail().breadcrumbTrail().isEmpty(); }));
     settle();
     EXPECT_TRUE(screen->calendar().isVisibleTo(screen));
     EXPECT_EQ(list.model()->rowCount(), 2);
@@ -451,10 +455,10 @@ TEST_F(HomeScreenTest, theCardMenuReachesEveryActionWithoutTheSmallButtons) {
 TEST_F(HomeScreenTest, escapeClosesAnOpenSearch) {
     openScreen();
     QTest::mouseClick(&screen->titleBar().searchButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isSearching(); }));
     QTest::keyClicks(&screen->titleBar().searchField(), "abc");
     QTest::keyClick(&screen->titleBar().searchField(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([this] { return !screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return !screen->controller().list().isSearching(); }));
     EXPECT_EQ(screen->titleBar().searchField().text(), "");
     EXPECT_TRUE(screen->calendar().isVisibleTo(screen));
 }
@@ -508,7 +512,7 @@ TEST_F(HomeScreenTest, remindersButtonOpensTheRemindersScreenOnTheSelectedDayAnd
     QTest::mouseClick(&reminders->tasksButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return navigator->top() == screen; }));
     settle();
-    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::Tasks);
+    EXPECT_EQ(screen->controller().list().typeFilter(), TypeFilter::Tasks);
 }
 
 // The reminders screen reached from the home screen opens the real editor dialog; what it saves
@@ -560,6 +564,6 @@ TEST_F(HomeScreenTest, aTappedNotificationNamingNoEntryOpensTheIsolatedReminderV
     QTest::mouseClick(&reminders->titleBar().todayButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return navigator->top() == screen; }));
     settle();
-    EXPECT_FALSE(screen->controller().selectedDay());
-    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::All);
+    EXPECT_FALSE(screen->controller().list().selectedDay());
+    EXPECT_EQ(screen->controller().list().typeFilter(), TypeFilter::All);
 }

@@ -71,21 +71,21 @@ TEST_F(HomeScreenTest, screenshotsInLightAndDarkTheme) {
     take("home-scrolled");
     screen->bodyColumn().scrollColumnBy(-screen->bodyColumn().headerHeight());
 
-    testsupport::runTask(screen->controller()._updateFilterSelection("Tasks"));
-    testsupport::runTask(screen->controller().daySelected(
+    testsupport::runTask(screen->controller().list()._updateFilterSelection("Tasks"));
+    testsupport::runTask(screen->controller().list().daySelected(
         QDateTime(QDate(2025, 3, 10), QTime(0, 0)), QDateTime(QDate(2025, 3, 10), QTime(0, 0))));
     settle();
     take("home-tasks-day");
 
-    testsupport::runTask(screen->controller()._updateFilterSelection("ResetAll"));
+    testsupport::runTask(screen->controller().list()._updateFilterSelection("ResetAll"));
     settle();
     for (const QString id : {"104", "201", "203"}) {
         HomeEntry entry;
-        for (const HomeEntry& listed : screen->controller().entries())
+        for (const HomeEntry& listed : screen->controller().list().entries())
             if (listed.id == id)
                 entry = listed;
         ASSERT_EQ(entry.id, id);
-        testsupport::runTask(screen->controller()._loadChildLinks(entry));
+        testsupport::runTask(screen->controller().trail()._loadChildLinks(entry));
     }
     settle();
     take("home-trail");

@@ -207,22 +207,22 @@ TEST_F(DrawersTest, tappingANotebookAppliesItsSearchAndTypeToTheHomeListAndClose
     EXPECT_TRUE(released(opened));
     settle();
     const HomeController& home = screen->controller();
-    EXPECT_TRUE(home.isSearching());
-    EXPECT_FALSE(home.isDeepSearch());
-    EXPECT_EQ(home.searchText(), "report");
+    EXPECT_TRUE(home.list().isSearching());
+    EXPECT_FALSE(home.list().isDeepSearch());
+    EXPECT_EQ(home.list().searchText(), "report");
     EXPECT_EQ(screen->titleBar().searchField().text(), "report");
-    EXPECT_EQ(home.typeFilter(), TypeFilter::Tasks);
-    ASSERT_EQ(home.entries().size(), 1);
-    EXPECT_EQ(home.entries().first().id, "1");
+    EXPECT_EQ(home.list().typeFilter(), TypeFilter::Tasks);
+    ASSERT_EQ(home.list().entries().size(), 1);
+    EXPECT_EQ(home.list().entries().first().id, "1");
 
     // A notebook with a NULL payload: search mode with no text and every type.
     TimelineDrawer& again = openNotebooks();
     clickRow(again.menu().list(), 0);
     settle();
-    EXPECT_TRUE(home.isSearching());
-    EXPECT_EQ(home.searchText(), "");
+    EXPECT_TRUE(home.list().isSearching());
+    EXPECT_EQ(home.list().searchText(), "");
     EXPECT_EQ(screen->titleBar().searchField().text(), "");
-    EXPECT_EQ(home.typeFilter(), TypeFilter::All);
+    EXPECT_EQ(home.list().typeFilter(), TypeFilter::All);
 }
 
 TEST_F(DrawersTest, theBinAsksBeforeDeletingANotebook) {
@@ -421,13 +421,14 @@ TEST_F(DrawersTest, quickLinksAreAddedOpenedAndDeletedByClicks) {
 TEST_F(DrawersTest, saveAsVirtualNotebookStoresTheSearchAndClosesIt) {
     openScreen();
     QTest::mouseClick(&screen->titleBar().searchButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isSearching(); }));
     // Empty search, filter "All": refused before any dialog.
     QTest::mouseClick(&screen->titleBar().saveNotebookButton(), Qt::LeftButton);
     EXPECT_EQ(brief->text(), "Add a search term or filter to save a notebook.");
 
     QTest::keyClicks(&screen->titleBar().searchField(), "  report ");
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().searchText() == "  report "; }));
+    ASSERT_TRUE(
+        waitUntil([this] { return screen->controller().list().searchText() == "  report "; }));
     settle();
     QTest::mouseClick(&screen->titleBar().saveNotebookButton(), Qt::LeftButton);
     auto* dialog = waitForTopLevel<SaveNotebookDialog>();
@@ -437,7 +438,7 @@ TEST_F(DrawersTest, saveAsVirtualNotebookStoresTheSearchAndClosesIt) {
     EXPECT_TRUE(unnamedControls(dialog).isEmpty());
     QTest::keyClicks(&dialog->nameField(), " Reports ");
     QTest::mouseClick(&dialog->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return !screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return !screen->controller().list().isSearching(); }));
     settle();
     EXPECT_EQ(brief->text(), "Notebook \"Reports\" saved!");
     EXPECT_EQ(screen->titleBar().searchField().text(), "");

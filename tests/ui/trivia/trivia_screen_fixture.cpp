@@ -1,5 +1,6 @@
 #include "ui/trivia/trivia_screen_fixture.h"
 
+#include "support/run_task.h"
 #include "ui/common/choice_dialog.h"
 #include "ui/placeholder_screen.h"
 
@@ -18,6 +19,7 @@ TriviaScreenTest::TriviaScreenTest()
     navigator = new Navigator(&window);
     layout->addWidget(navigator);
     navigator->replaceAll(new PlaceholderScreen(QStringLiteral("JournalHomeScreen")));
+    brief = new BriefMessages(&window);
     window.resize(560, 900);
     window.show();
 }
@@ -37,12 +39,17 @@ void TriviaScreenTest::openScreen(const nlohmann::json& champion, const nlohmann
     access.clock = clock;
     access.appInfo = std::make_shared<FixedAppInfo>();
     access.serverBaseUrl = server.baseUrl();
-    screen = new DailyTriviaScreen(TriviaServices{access, questionService.baseUrl()}, *navigator);
+    screen = new DailyTriviaScreen(TriviaServices{access, questionService.baseUrl()}, *navigator,
+                                   *brief);
     (void)navigator->push(screen);
     screen->open();
-    waitUntil([this] {
-        return !controller().isLoading() && !controller().isChampionLoading();
-    });
+    settle();
+    ASSERT_FALSE(controller().isLoading());
+    ASSERT_FALSE(controller().isChampionLoading());
+}
+
+void TriviaScreenTest::settle() {
+    testsupport::runTask(controller().tasks().idle());
 }
 
 void TriviaScreenTest::waitUntil(const std::function<bool()>& done) {

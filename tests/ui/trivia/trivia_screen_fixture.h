@@ -7,6 +7,7 @@
 #include "support/settable_clock.h"
 #include "support/temp_folders.h"
 #include "trivia/trivia_replies.h"
+#include "ui/brief_messages.h"
 #include "ui/navigator.h"
 #include "ui/trivia/daily_trivia_screen.h"
 
@@ -29,6 +30,9 @@ protected:
     void openScreen(const nlohmann::json& champion = trivia_test::success({{"champName", nullptr}}),
                     const nlohmann::json& question = trivia_test::publicQuestion());
     void waitUntil(const std::function<bool()>& done);
+    // Waits until the controller's background work (loads, a challenge's start, a submission) has
+    // ended.
+    void settle();
 
     // The visible widget of type T whose accessible name is `name`; fails the test when none.
     template <typename T = QWidget> T* find(const QString& name) const {
@@ -54,5 +58,6 @@ protected:
     LoopbackHttpServer questionService;
     QWidget window;
     Navigator* navigator = nullptr;
+    BriefMessages* brief = nullptr;
     DailyTriviaScreen* screen = nullptr;
 };

@@ -54,7 +54,8 @@ TEST_F(TriviaScreenTest, clickingAnOptionJudgesItOnceAndNextQuestionLoadsAnother
     questionService.enqueueJson(
         QByteArray::fromStdString(publicQuestion("Largest planet?", "Jupiter", "Space").dump()));
     click("Next Question");
-    waitUntil([this] { return controller().questionText() == "Largest planet?"; });
+    settle();
+    ASSERT_EQ(controller().questionText(), "Largest planet?");
     EXPECT_EQ(labelText("Category"), "SPACE");
     EXPECT_FALSE(shows("Feedback"));
     clickOption(true);
@@ -92,7 +93,8 @@ TEST_F(TriviaScreenTest, aChallengeIsPlayedByClicksToItsCompletionDialog) {
     server.enqueueJson(envelope(success({{"count", 30}})));
     server.enqueueJson(envelope(success({{"data", challengeData()}})));
     click("Start 30-Question Challenge");
-    waitUntil([this] { return controller().isChallengeMode(); });
+    settle();
+    ASSERT_TRUE(controller().isChallengeMode());
 
     EXPECT_TRUE(shows("Daily Challenge"));
     EXPECT_FALSE(shows("Daily Trivia"));
@@ -135,7 +137,8 @@ TEST_F(TriviaScreenTest, aChallengeIsPlayedByClicksToItsCompletionDialog) {
             returnButton = button;
     ASSERT_NE(returnButton, nullptr);
     QTest::mouseClick(returnButton, Qt::LeftButton);
-    waitUntil([this] { return controller().questionText() == "Back home"; });
+    settle();
+    ASSERT_EQ(controller().questionText(), "Back home");
 
     EXPECT_TRUE(shows("Daily Trivia"));
     EXPECT_FALSE(shows("Daily Challenge"));
@@ -151,7 +154,8 @@ TEST_F(TriviaScreenTest, theBackArrowLeavesAndStopsARunningChallenge) {
     server.enqueueJson(envelope(success()));
     server.enqueueJson(envelope(success({{"data", challengeData()}})));
     click("Start 30-Question Challenge");
-    waitUntil([this] { return controller().isChallengeMode(); });
+    settle();
+    ASSERT_TRUE(controller().isChallengeMode());
     ASSERT_TRUE(controller().isTickerRunning());
     QPointer<DailyTriviaScreen> shown(screen);
 

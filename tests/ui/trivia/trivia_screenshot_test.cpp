@@ -38,14 +38,16 @@ TEST_F(TriviaScreenTest, screenshotsInLightAndDarkTheme) {
     questionService.enqueueJson(QByteArray::fromStdString(
         publicQuestion("In which year did the Berlin Wall fall?", "1989", "History").dump()));
     click("Next Question");
-    waitUntil([this] { return !controller().isLoading(); });
+    settle();
+    ASSERT_FALSE(controller().isLoading());
     clickOption(false);
     take("trivia-answered-wrong");
 
     server.enqueueJson(envelope(success({{"count", 30}})));
     server.enqueueJson(envelope(success({{"data", challengeData()}})));
     click("Start 30-Question Challenge");
-    waitUntil([this] { return controller().isChallengeMode(); });
+    settle();
+    ASSERT_TRUE(controller().isChallengeMode());
     for (int n = 1; n <= 11; ++n) {
         clock->advance(3'100);
         clickOption(n % 4 != 0);
@@ -71,7 +73,9 @@ TEST_F(TriviaScreenTest, screenshotsInLightAndDarkTheme) {
     for (QPushButton* button : openDialog()->findChildren<QPushButton*>())
         if (button->text() == "Return to Arcade")
             QTest::mouseClick(button, Qt::LeftButton);
-    waitUntil([this] { return !controller().isLoading() && openDialog() == nullptr; });
+    settle();
+    ASSERT_FALSE(controller().isLoading());
+    ASSERT_EQ(openDialog(), nullptr);
     take("trivia-completed-today");
 }
 

@@ -1,0 +1,325 @@
+// The home screen's list: its loads, its filters and search, and the calendar's day selection.
+#include "home/home_list.h"
+
+#include "kit/task_set.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "reminders/notification_service.h"
+#include "reminders/reminder_alarms.h"
+#include "store/c_query.h"
+#include "store/encodings.h"
+#include "store/recurrence_rule.h"
+#include "store/wall_clock.h"
+
+#include <QCoroTimer>
+#include <QTimeZone>
+
+namespace {
+
+// The columns of a reminder row, in the order the home screen selects them (no flag string).
+const QStringList kReminderColumns = reminderRecordColumns(false);
+
+QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+// The reminder as the home screen holds it: the row's values, without the flag string.
+ReminderRecord homeReminderFromRow(const QStringList& row) {
+    ReminderRecord reminder = reminderFromColumns(kReminderColumns, row);
+    reminder.syncFlags.reset();
+    return reminder;
+}
+
+// Arms an active reminder again, as the reminders screen arms it (the same ids, so a reminder
+// switched off there is silenced here too). The notification service lives for the whole
+// process, so this may outlast the screen.
+QCoro::Task<> rearmReminder(NotificationService* service, const Clock* clock,
+                            ReminderRecord reminder) {
+    try {
+        auto request = reminders::armReminder(service, clock, std::move(reminder));
+        co_await request;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Failed to reschedule reminder: ") + errorText(error));
+    }
+}
+
+// The entry types of each day, gathered row by row. Rows of one day tend to follow each other,
+// so the day last seen is kept at hand instead of being looked up again.
+struct DayTypes {
+    QHash<QString, QSet<int>> types;
+    QString lastKey;
+    QSet<int>* lastTypes = nullptr; // valid until the next insertion into `types`
+
+    void add(const TextRow& row) {
+        if (row.size() < 2)
+            return;
+        // The date up to its first space, then up to its first "T".
+        QStringView key(row.at(0));
+        key = key.left(key.indexOf(QLatin1Char(' ')));
+        key = key.left(key.indexOf(QLatin1Char('T')));
+        if (!lastTypes || key != lastKey) {
+            lastKey = key.toString();
+            lastTypes = &types[lastKey];
+        }
+        bool ok = false;
+        const int type = row.at(1).toInt(&ok);
+        lastTypes->insert(ok ? type : 0);
+    }
+};
+
+} // namespace
+
+HomeList::HomeList(HomeServices services, TaskSet& tasks, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_tasks(tasks)
+    , m_focusedDay(m_services.clock.now()) {}
+
+bool HomeList::alive(const Guard& self) {
+    return self && !self->m_tasks.isClosed();
+}
+
+QDateTime HomeList::localDay(const QDateTime& day) const {
+    const QTimeZone zone = m_services.clock.localZone();
+    return zone.isValid() ? day.toTimeZone(zone) : day.toLocalTime();
+}
+
+QDateTime HomeList::dayForReload() const {
+    return m_filters.selectedDay.value_or(m_services.clock.now());
+}
+
+// --- loads ---
+
+QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
+    if (m_tasks.isClosed())
+        co_return;
+    const Guard self(this);
+    m_isLoading = true;
+    emit dayListLoading();
+    emit changed();
+
+    const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
+    // With no day selected the list holds every visible entry: the rows become entries on the
+    // database thread as they are read.
+    const auto entries = std::make_shared<QList<HomeEntry>>();
+    try {
+        auto loading =
+            m_services.cQ.forEachRow(query.sql, query.params, [entries](const TextRow& row) {
+                entries->append(homeEntryFromRow(row));
+            });
+        co_await loading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        if (alive(self))
+            endLoadingUnchanged();
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    replaceEntries(std::move(*entries));
+}
+
+QCoro::Task<> HomeList::_loadDatesWithNotes() {
+    const Guard self(this);
+    const auto days = std::make_shared<DayTypes>();
+    try {
+        auto loading = m_services.cQ.forEachRow(
+            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"),
+            {}, [days](const TextRow& row) { days->add(row); });
+        co_await loading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Database sync delayed: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_datesWithEntries = std::move(days->types);
+    emit changed();
+}
+
+QCoro::Task<> HomeList::_checkOverdueStatus() {
+    const Guard self(this);
+    const QDateTime now = m_services.clock.now();
+    const QString today = wallclock::dayStartText(now.date());
+    bool overdue = false;
+    try {
+        auto counting = m_services.cQ.arrayQuery(
+            QStringLiteral("SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
+                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND ") +
+                encodings::kRepeatingRuleSql + QStringLiteral(" GROUP BY ENTRY_TYPE"),
+            QStringList{today});
+        const QList<TextRow> rows = co_await counting;
+        for (const TextRow& row : rows) {
+            bool ok = false;
+            const int count = row.value(1).toInt(&ok);
+            overdue = overdue || (ok && count > 0);
+        }
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error checking overdue status: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_hasOverdueTasks = overdue;
+    emit changed();
+}
+
+QCoro::Task<> HomeList::_loadActivePrompts() {
+    if (m_tasks.isClosed())
+        co_return;
+    const Guard self(this);
+    NotificationService* notifications = &m_services.notificationService;
+    QList<ReminderRecord> reminders;
+    try {
+        auto loading = m_services.cQ.arrayQuery(
+            QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0"));
+        const QList<TextRow> rows = co_await loading;
+        reminders.reserve(rows.size());
+        for (const TextRow& row : rows) {
+            ReminderRecord reminder = homeReminderFromRow(row);
+            // Armed again on every refresh; the service replaces an alarm of the same id.
+            if (reminder.isActive)
+                m_tasks.start(rearmReminder(notifications, &m_services.clock, reminder));
+            reminders.append(std::move(reminder));
+        }
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading synced reminders: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    m_reminders = std::move(reminders);
+    emit changed();
+}
+
+QCoro::Task<> HomeList::_refreshDashboard() {
+    const Guard self(this);
+    auto pause = QCoro::sleepFor(m_refreshDelay);
+    co_await pause;
+    if (!alive(self))
+        co_return;
+    co_await _loadActivePrompts();
+    if (!alive(self))
+        co_return;
+    co_await _loadDatesWithNotes();
+    if (!alive(self))
+        co_return;
+    co_await _checkOverdueStatus();
+    if (!alive(self))
+        co_return;
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeList::_updateFilterSelection(QString choice) {
+    if (choice == QLatin1String("ResetAll")) {
+        m_focusedDay = m_services.clock.now();
+        m_filters.selectedDay.reset();
+        m_filters.typeFilter = TypeFilter::All;
+    } else {
+        m_filters.typeFilter = typeFilterFromText(choice).value_or(TypeFilter::All);
+    }
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+// --- search and view commands ---
+
+void HomeList::startSearch() {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = false;
+    emit changed();
+}
+
+void HomeList::startDeepSearch() {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = true;
+    emit changed();
+}
+
+QCoro::Task<> HomeList::searchTextChanged(QString text) {
+    m_filters.searchText = text;
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeList::closeSearch() {
+    m_filters.isSearching = false;
+    m_filters.isDeepSearch = false;
+    m_filters.searchText.clear();
+    emit searchFieldTextRequested(QString());
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeList::toggleCluttered() {
+    m_filters.showCluttered = !m_filters.showCluttered;
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+QCoro::Task<> HomeList::clearFilterAndShowAll() {
+    m_focusedDay = m_services.clock.now();
+    m_filters.selectedDay.reset();
+    m_filters.typeFilter = TypeFilter::All;
+    emit changed();
+    co_await _loadEntriesForDate(m_services.clock.now());
+}
+
+QCoro::Task<> HomeList::applyNotebookQuery(std::optional<EntryType> entryType, QString searchText) {
+    m_filters.isSearching = true;
+    m_filters.isDeepSearch = false;
+    m_filters.searchText = searchText;
+    emit searchFieldTextRequested(m_filters.searchText);
+    m_filters.typeFilter = entryType ? typeFilterFor(*entryType) : TypeFilter::All;
+    emit changed();
+    co_await _loadEntriesForDate(dayForReload());
+}
+
+// --- calendar ---
+
+bool HomeList::isSelectedDay(const QDate& day) const {
+    return m_filters.selectedDay && localDay(*m_filters.selectedDay).date() == day;
+}
+
+QCoro::Task<> HomeList::daySelected(QDateTime selected, QDateTime focused) {
+    m_filters.selectedDay = selected;
+    m_focusedDay = focused;
+    emit changed();
+    co_await _loadEntriesForDate(selected);
+}
+
+// --- opening and notification taps ---
+
+void HomeList::clearSelectedDay() {
+    m_filters.selectedDay.reset();
+    emit changed();
+}
+
+void HomeList::showEveryDayAndType() {
+    m_filters.selectedDay.reset();
+    m_filters.typeFilter = TypeFilter::All;
+    emit changed();
+}
+
+QCoro::Task<> HomeList::showDay(QDateTime day) {
+    m_filters.selectedDay = day;
+    m_focusedDay = day;
+    m_filters.typeFilter = TypeFilter::All;
+    emit changed();
+    co_await _loadEntriesForDate(day);
+}
+
+// --- the drill-down ---
+
+void HomeList::endLoadingUnchanged() {
+    m_isLoading = false;
+    emit changed();
+}
+
+void HomeList::replaceEntries(QList<HomeEntry> entries) {
+    m_entries = std::move(entries);
+    m_isLoading = false;
+    emit entriesReplaced();
+    emit changed();
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "home/home_entry.h"
+#include "home/home_filters.h"
+#include "home/home_services.h"
+#include "reminders/reminder_record.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class TaskSet;
+
+// The home screen's list and what decides it: the entry list with its filters (day, type, search,
+// cluttered), the calendar's marks (days with entries, reminders, overdue tasks) and the loads
+// that fill them from the database. Emits changed() after every state change and
+// entriesReplaced() when a load put a new entry list in place.
+class HomeList : public QObject {
+    Q_OBJECT
+public:
+    // `tasks` is the screen's task set; it outlives the list.
+    HomeList(HomeServices services, TaskSet& tasks, QObject* parent = nullptr);
+
+    // --- state ---
+    bool isLoading() const { return m_isLoading; }
+    const QList<HomeEntry>& entries() const { return m_entries; }
+    const QHash<QString, QSet<int>>& datesWithEntries() const { return m_datesWithEntries; }
+    const QList<ReminderRecord>& reminders() const { return m_reminders; }
+    QDateTime focusedDay() const { return m_focusedDay; }
+    std::optional<QDateTime> selectedDay() const { return m_filters.selectedDay; }
+    TypeFilter typeFilter() const { return m_filters.typeFilter; }
+    bool isSearching() const { return m_filters.isSearching; }
+    bool isDeepSearch() const { return m_filters.isDeepSearch; }
+    const QString& searchText() const { return m_filters.searchText; }
+    bool showCluttered() const { return m_filters.showCluttered; }
+    bool hasOverdueTasks() const { return m_hasOverdueTasks; }
+    const HomeFilters& filters() const { return m_filters; }
+
+    void setRefreshDelay(std::chrono::milliseconds delay) { m_refreshDelay = delay; }
+
+    // `day` on the local wall clock (the clock's zone).
+    QDateTime localDay(const QDateTime& day) const;
+    // selectedDay, or now when none is selected.
+    QDateTime dayForReload() const;
+
+    // --- loads ---
+    QCoro::Task<> _loadEntriesForDate(QDateTime day);
+    QCoro::Task<> _loadDatesWithNotes();
+    QCoro::Task<> _checkOverdueStatus();
+    // Also arms every active reminder again.
+    QCoro::Task<> _loadActivePrompts();
+    // Everything above, after a short pause; the entry list for dayForReload().
+    QCoro::Task<> _refreshDashboard();
+    // A type filter by its text ("Journal", "Tasks", anything else: all), or "ResetAll", which also
+    // forgets the selected day.
+    QCoro::Task<> _updateFilterSelection(QString choice);
+
+    // --- search and view commands ---
+    void startSearch();
+    void startDeepSearch();
+    QCoro::Task<> searchTextChanged(QString text);
+    QCoro::Task<> closeSearch();
+    QCoro::Task<> toggleCluttered();
+    QCoro::Task<> clearFilterAndShowAll();
+    // A saved notebook's query: entry type 0, 1 or none, and its search text.
+    QCoro::Task<> applyNotebookQuery(std::optional<EntryType> entryType, QString searchText);
+
+    // --- calendar ---
+    bool isSelectedDay(const QDate& day) const;
+    QCoro::Task<> daySelected(QDateTime selected, QDateTime focused);
+
+    // --- for the screen's opening and its notification taps ---
+    // No day selected.
+    void clearSelectedDay();
+    // Every day and every type, without loading.
+    void showEveryDayAndType();
+    // `day` selected and focused, every type, and its entries loaded.
+    QCoro::Task<> showDay(QDateTime day);
+
+    // --- for the drill-down, which shows another list in the same place ---
+    void markLoading() { m_isLoading = true; }
+    // A load that failed: the list stays as it was.
+    void endLoadingUnchanged();
+    void replaceEntries(QList<HomeEntry> entries);
+
+signals:
+    void changed();
+    // The entry list was replaced by a load (a day, a filter, a search or a drill-down level);
+    // comes before the changed() of that load. A list view resets its model on this only.
+    void entriesReplaced();
+    // The search field must show this text (set by a notebook query or cleared by closing).
+    void searchFieldTextRequested(const QString& text);
+    // A day list starts loading: any drill-down ends. Comes before that load's first changed().
+    void dayListLoading();
+
+private:
+    using Guard = QPointer<HomeList>;
+    // The list still exists and its screen still shows.
+    static bool alive(const Guard& self);
+
+    HomeServices m_services;
+    TaskSet& m_tasks;
+    std::chrono::milliseconds m_refreshDelay{50};
+
+    bool m_isLoading = true;
+    QList<HomeEntry> m_entries;
+    QHash<QString, QSet<int>> m_datesWithEntries;
+    QList<ReminderRecord> m_reminders;
+    QDateTime m_focusedDay;
+    HomeFilters m_filters;
+    bool m_hasOverdueTasks = false;
+};
