@@ -97,7 +97,7 @@ void HomeCalendar::installHooks() {
     m_view->setDayMarks([this](const QDate& day) {
         QStringList words;
         const QList<homecalendar::DayMark> dots = homecalendar::markerDots(
-            day, m_controller.datesWithEntries(), m_controller.reminders());
+            day, m_controller.list().datesWithEntries(), m_controller.list().reminders());
         for (const homecalendar::DayMark dot : dots)
             words << markWord(dot);
         return words;

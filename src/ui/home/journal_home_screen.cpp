@@ -215,7 +215,7 @@ QCoro::Task<> JournalHomeScreen::restoreBackup() {
     auto restoring = m_backup->restoreBackup();
     const bool changed = co_await restoring;
     if (self && changed)
-        co_await m_controller->_refreshDashboard();
+        co_await m_controller->list()._refreshDashboard();
 }
 
 void JournalHomeScreen::openTrivia() {

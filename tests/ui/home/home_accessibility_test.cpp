@@ -245,7 +245,7 @@ TEST_F(HomeAccessibilityTest, showLinkedEntriesOpensTheCardAsAnAnchor) {
     seedLinkedPair();
     openScreen();
     act("100", "Show Linked Entries");
-    ASSERT_TRUE(waitUntil([this] { return !screen->controller().breadcrumbTrail().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !screen->controller().trail().breadcrumbTrail().isEmpty(); }));
     settle();
     EXPECT_EQ(navigator->depth(), 1);
     ASSERT_EQ(list()->childCount(), 1);
@@ -339,7 +339,7 @@ TEST_F(HomeAccessibilityTest, calendarCellsReadTheDateAndTheDaysMarks) {
     dayCell(QDate(2025, 3, 5))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().selectedDay().has_value(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().selectedDay().has_value(); }));
     settle();
     EXPECT_EQ(screen->listView().model()->rowCount(), 1);
     QAccessibleInterface* picked = dayCell(QDate(2025, 3, 5));
@@ -424,11 +424,11 @@ TEST_F(HomeAccessibilityTest, theKeyboardAndTheButtonsMenuReachTheDeepSearch) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.how.toStdString());
         each.press();
-        ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
-        EXPECT_EQ(screen->controller().isDeepSearch(), each.deep);
+        ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isSearching(); }));
+        EXPECT_EQ(screen->controller().list().isDeepSearch(), each.deep);
         // Escape leaves the search and gives the button back.
         QTest::keyClick(&bar.searchField(), Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([this] { return !screen->controller().isSearching(); }));
+        ASSERT_TRUE(waitUntil([this] { return !screen->controller().list().isSearching(); }));
         settle();
     }
 
@@ -462,7 +462,7 @@ TEST_F(HomeAccessibilityTest, tabWalksEveryControlAndEachHasAName) {
 
     // While searching, the field and its buttons take the title bar's place.
     QTest::keyClick(&bar.searchButton(), Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([this] { return screen->controller().isSearching(); }));
+    ASSERT_TRUE(waitUntil([this] { return screen->controller().list().isSearching(); }));
     settle();
     const QList<QWidget*> searching = walkFocusChain();
     expectAllNamed(searching);
@@ -481,7 +481,7 @@ TEST_F(HomeAccessibilityTest, aDrillDownKeepsEveryControlReachableAndNamed) {
     view.setFocus();
     view.setCurrentIndex(view.model()->index(0, 0));
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
-    ASSERT_TRUE(waitUntil([this] { return !screen->controller().breadcrumbTrail().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !screen->controller().trail().breadcrumbTrail().isEmpty(); }));
     settle();
 
     const QList<QWidget*> chain = walkFocusChain();
@@ -503,7 +503,7 @@ TEST_F(HomeAccessibilityTest, aDrillDownKeepsEveryControlReachableAndNamed) {
     // From the list, where the keyboard usually is.
     view.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&view, Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([this] { return screen->controller().breadcrumbTrail().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([this] { return screen->controller().trail().breadcrumbTrail().isEmpty(); }));
 }
 
 } // namespace

@@ -293,8 +293,8 @@ TEST_F(DrawersTest, notebookRowsAreReadByTheirNamesAndWorkByKeyboardAndAccessibl
     QTest::keyClick(&list.view(), Qt::Key_Return);
     EXPECT_TRUE(released(opened));
     settle();
-    EXPECT_EQ(screen->controller().searchText(), "report");
-    EXPECT_EQ(screen->controller().typeFilter(), TypeFilter::Tasks);
+    EXPECT_EQ(screen->controller().list().searchText(), "report");
+    EXPECT_EQ(screen->controller().list().typeFilter(), TypeFilter::Tasks);
 }
 
 TEST_F(DrawersTest, linkRowsOpenByEnterByTheirPressActionAndDeleteFromTheirMenu) {
@@ -446,7 +446,8 @@ TEST_F(DrawersTest, saveAsVirtualNotebookStoresTheSearchAndClosesIt) {
               QStringList{R"(Reports {"searchText":"report","includeTags":[],"excludeTags":[],"entryType":null})"});
 }
 
-// Opened from the keyboard, a drawer keeps the focus inside it until Escape closes it.
+// Opened from the keyboard, a drawer keeps the focus inside it until Escape closes it. Rows are
+// items of the one list: Tab reaches the list, the arrows its rows (tested with the list view).
 TEST_F(DrawersTest, eachDrawerIsWorkedByTheKeyboardAloneAndEveryControlIsNamed) {
     seedNotebooks();
     openScreen();
@@ -456,7 +457,7 @@ TEST_F(DrawersTest, eachDrawerIsWorkedByTheKeyboardAloneAndEveryControlIsNamed) 
         QStringList mustReach;
     } cases[] = {
         {"notebooks", [this] { return static_cast<QWidget*>(&openNotebooks()); },
-         {"Settings", "Report tasks", "Delete notebook Report tasks"}},
+         {"Settings", "Notebooks"}},
         {"quick links", [this] { return static_cast<QWidget*>(&openQuickLinks()); },
          {"Add new link"}},
     };
