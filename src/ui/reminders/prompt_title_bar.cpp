@@ -1,5 +1,6 @@
 #include "ui/reminders/prompt_title_bar.h"
 
+#include "ui/common/menu_tool_button.h"
 #include "ui/common/screen_parts.h"
 #include "ui/icons.h"
 
@@ -23,12 +24,12 @@ PromptTitleBar::PromptTitleBar(QWidget* parent)
     m_clutter = makeButton(QStringLiteral("Show Cluttered Reminders"));
     m_today = makeButton(QStringLiteral("Back to Dashboard & Show All"));
     m_sync = makeButton(QStringLiteral("Sync with Server"));
-    m_more = makeButton(QStringLiteral("More Options"));
+    m_more = new MenuToolButton(this);
+    screenparts::setUpIconButton(*m_more, QStringLiteral("More Options"), 22);
     m_menu = new QMenu(this);
     m_appInfo = m_menu->addAction(QStringLiteral("App Info ()"));
     m_back = m_menu->addAction(QStringLiteral("Back to Dashboard"));
     m_more->setMenu(m_menu);
-    m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     auto* actions = new QWidget(this);

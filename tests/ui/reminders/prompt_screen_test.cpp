@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -150,6 +151,33 @@ TEST_F(PromptScreenTest, tappingDaysNarrowsTheListAndTappingAgainOrShowAllWidens
     QTest::mouseClick(&screen->showAllButton(), Qt::LeftButton);
     EXPECT_EQ(cardTitles(), QStringList({"Dentist", "Taxes"}));
     EXPECT_FALSE(screen->controller().selectedDay());
+}
+
+// Assistive tools open "More Options" through its ShowMenu action, as on the home screen.
+TEST_F(PromptScreenTest, moreOptionsOpensItsMenuFromItsShowMenuAction) {
+    openScreen();
+    QAccessibleInterface* button =
+        QAccessible::queryAccessibleInterface(&screen->titleBar().moreButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->state().hasPopup);
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    // The menu runs its own event loop; look at it from inside and close it.
+    QMenu& menu = screen->titleBar().menu();
+    bool shown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &menu, [&menu, &shown] {
+        if (menu.isVisible()) {
+            shown = true;
+            menu.close();
+        }
+    });
+    closer.start();
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    waitUntil([&shown] { return shown; });
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PromptScreenTest, calendarCellsReadRemindedDaysAndPressingOnePicksIt) {
