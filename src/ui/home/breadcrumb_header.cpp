@@ -59,6 +59,7 @@ BreadcrumbHeader::BreadcrumbHeader(HomeController& controller, const Clock& cloc
     const HomeColors colors = HomeColors::from(palette());
     auto* anchorIcon = new QLabel(this);
     anchorIcon->setPixmap(icons::icon(Glyph::Anchor, colors.primary).pixmap(18, 18));
+    anchorIcon->setAccessibleName(QStringLiteral("Anchor"));
     auto* anchorLabel = new QLabel(QStringLiteral("Anchor Item"), this);
     anchorLabel->setTextFormat(Qt::PlainText);
     QFont bold = anchorLabel->font();
@@ -118,6 +119,7 @@ void BreadcrumbHeader::rebuildCrumbs() {
     for (int k = 1; k <= m_shownTrail.size(); ++k) {
         auto* chevron = new QLabel(m_crumbRow);
         chevron->setPixmap(icons::icon(Glyph::Chevron, colors.grey).pixmap(14, 14));
+        chevron->setAccessibleName(QStringLiteral("Linked to")); // read between two crumbs
         m_crumbLayout->addWidget(chevron);
         // A button reads "&" as a shortcut mark; the label is the user's text, shown as typed.
         QString label = cardrules::crumbLabel(m_shownTrail.at(k - 1));
