@@ -2,6 +2,7 @@
 
 #include "kit/screen_asker.h"
 #include "platform/clock.h"
+#include "reminders/reminder_record.h"
 #include "reminders/reminder_switch.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
@@ -10,15 +11,7 @@ namespace reminders {
 
 namespace {
 
-const QStringList kColumns = {
-    QStringLiteral("REMINDERID"),      QStringLiteral("TITLE"),
-    QStringLiteral("BODY"),            QStringLiteral("HOUR"),
-    QStringLiteral("MINUTE"),          QStringLiteral("RECURRENCE_RULE"),
-    QStringLiteral("TARGET_YEAR"),     QStringLiteral("TARGET_MONTH"),
-    QStringLiteral("TARGET_DAY"),      QStringLiteral("WEEKDAYS"),
-    QStringLiteral("SHIFT_TO_FRIDAY"), QStringLiteral("SHOW_ON_CALENDAR"),
-    QStringLiteral("IS_ACTIVE"),       QStringLiteral("SYNC_FLAGS"),
-};
+const QStringList kColumns = reminderRecordColumns(true);
 
 // TITLE to SHOW_ON_CALENDAR, in column order.
 QList<SqlValue> ruleValues(const StoredPrompt& row) {
@@ -64,10 +57,7 @@ QCoro::Task<std::optional<ReminderRecord>> readBack(CQuery* cQ, QString id) {
     const QList<TextRow> rows = co_await reading;
     if (rows.isEmpty())
         co_return std::nullopt;
-    QHash<QString, QString> byColumn;
-    for (qsizetype i = 0; i < kColumns.size(); ++i)
-        byColumn.insert(kColumns[i], rows.first().value(i));
-    co_return reminderFromRow(byColumn);
+    co_return reminderFromColumns(kColumns, rows.first());
 }
 
 QCoro::Task<> switchOne(ReminderSwitch* reminderSwitch, ReminderRecord reminder, bool on) {

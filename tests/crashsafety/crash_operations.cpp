@@ -10,6 +10,7 @@
 #include "reminders/reminder_record.h"
 #include "store/app_database.h"
 #include "store/c_query.h"
+#include "support/daily_reminder.h"
 #include "support/notifier_doubles.h"
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
@@ -186,18 +187,7 @@ struct Services {
 };
 
 reminders::StoredPrompt reminderTitled(const QString& title) {
-    reminders::StoredPrompt row;
-    row.title = title;
-    row.body = QStringLiteral("Water the plants");
-    row.hour = 9;
-    row.minute = 30;
-    row.recurrenceRule = QStringLiteral("DAILY");
-    row.targetYear = 2025;
-    row.targetMonth = 3;
-    row.targetDay = 1;
-    row.shiftToFriday = QStringLiteral("0");
-    row.showOnCalendar = QStringLiteral("1");
-    return row;
+    return testsupport::dailyReminder(title, QStringLiteral("Water the plants"));
 }
 
 ReminderRecord theReminder(Services& services) {

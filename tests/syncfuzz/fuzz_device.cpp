@@ -8,10 +8,10 @@
 #include "reminders/reminder_record.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
+#include "support/account_steps.h"
+#include "support/daily_reminder.h"
 #include "support/memory_preferences.h"
 #include "support/run_task.h"
-#include "sync/accounts_login.h"
-#include "sync/accounts_registration.h"
 #include "sync/memory_session_token_store.h"
 
 namespace syncfuzz {
@@ -45,19 +45,11 @@ FuzzDevice::FuzzDevice(int index, const QString& serverBaseUrl, const QDateTime&
 FuzzDevice::~FuzzDevice() = default;
 
 QString FuzzDevice::registerAs(const QString& user, const QString& password) {
-    RegistrationController controller(m_access);
-    QString message;
-    QObject::connect(&controller, &RegistrationController::briefMessage,
-                     [&message](const QString& text) { message = text; });
-    testsupport::runTask(
-        controller.registerAccount(user, user + QStringLiteral("@example.org"), password));
-    return message;
+    return testsupport::registerAccount(m_access, user, password);
 }
 
 QString FuzzDevice::logIn(const QString& user, const QString& password) {
-    LoginController controller(m_access);
-    testsupport::runTask(controller.login(user, password));
-    return controller.statusMessage();
+    return testsupport::logIn(m_access, user, password);
 }
 
 QCoro::Task<bool> FuzzDevice::sync() {
@@ -166,17 +158,8 @@ QCoro::Task<QString> FuzzDevice::saveReminder(QString id, QString title) {
             co_return QString();
         existing = reminderFromColumns(columns, rows.first());
     }
-    reminders::StoredPrompt row;
-    row.title = title;
-    row.body = QStringLiteral("Body of ") + title;
-    row.hour = 9;
-    row.minute = 30;
-    row.recurrenceRule = QStringLiteral("DAILY");
-    row.targetYear = 2025;
-    row.targetMonth = 3;
-    row.targetDay = 1;
-    row.shiftToFriday = QStringLiteral("0");
-    row.showOnCalendar = QStringLiteral("1");
+    const reminders::StoredPrompt row =
+        testsupport::dailyReminder(title, QStringLiteral("Body of ") + title);
     auto saving = reminders::savePrompt(
         reminders::PromptServices{cQ, *m_graph.notifications, *m_graph.clock, m_asker}, row,
         existing);

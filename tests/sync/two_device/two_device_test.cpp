@@ -7,6 +7,7 @@
 #include "platform/http_client.h"
 #include "platform/preferences_store.h"
 #include "store/schema.h"
+#include "support/account_steps.h"
 #include "support/console_capture.h"
 #include "support/database_fixture.h"
 #include "support/in_process_server.h"
@@ -14,8 +15,6 @@
 #include "support/platform_doubles.h"
 #include "support/run_task.h"
 #include "support/temp_folders.h"
-#include "sync/accounts_login.h"
-#include "sync/accounts_registration.h"
 #include "sync/journal_service.h"
 
 #include <gtest/gtest.h>
@@ -50,18 +49,10 @@ public:
 
     // Empty when it worked, else the message the screen would show.
     QString registerAs(const QString& user, const QString& password) {
-        RegistrationController controller(access);
-        QString message;
-        QObject::connect(&controller, &RegistrationController::briefMessage,
-                         [&message](const QString& text) { message = text; });
-        testsupport::runTask(
-            controller.registerAccount(user, user + QStringLiteral("@example.org"), password));
-        return message;
+        return testsupport::registerAccount(access, user, password);
     }
     QString logIn(const QString& user, const QString& password) {
-        LoginController controller(access);
-        testsupport::runTask(controller.login(user, password));
-        return controller.statusMessage();
+        return testsupport::logIn(access, user, password);
     }
     bool sync() { return testsupport::runTask(journal->syncWithServer()); }
 

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace keyboard {
@@ -165,6 +167,22 @@ bool tabTo(QWidget* window, const QString& name) {
         pressTab(focused ? focused : window);
     }
     return false;
+}
+
+bool opensMenu(QMenu& menu, const std::function<void()>& open) {
+    bool shown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, &menu, [&menu, &shown] {
+        if (menu.isVisible()) {
+            shown = true;
+            menu.close();
+        }
+    });
+    closer.start();
+    open();
+    QTest::qWaitFor([&shown, &menu] { return shown && !menu.isVisible(); }, 5000);
+    return shown;
 }
 
 } // namespace keyboard

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+class QMenu;
+
 // Drives a window as a keyboard-only, screen-reader user would, through Qt's accessibility
 // interface and key presses.
 namespace keyboard {
@@ -39,5 +43,9 @@ void expectUsableByKeyboard(QWidget* window, QWidget* root, const QStringList& m
 // Moves the focus with Tab until it is on the control named `name`; false when Tab never
 // gets there.
 bool tabTo(QWidget* window, const QString& name);
+
+// Runs `open` and tells whether `menu` appeared. A menu runs its own event loop, so it is looked
+// at from inside that loop and closed there.
+bool opensMenu(QMenu& menu, const std::function<void()>& open);
 
 } // namespace keyboard

@@ -2,6 +2,8 @@
 // menus and the focus chain, all read through Qt's accessibility interface.
 #include "ui/home/home_screen_fixture.h"
 
+#include "ui/accessibility/keyboard_walk.h"
+
 #include "ui/calendar/calendar_view.h"
 #include "ui/common/choice_dialog.h"
 #include "ui/editor_screen/editor_screen.h"
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -380,20 +381,8 @@ TEST_F(HomeAccessibilityTest, moreOptionsOpensItsMenuFromItsActionsAndTheKeyboar
     EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how.toStdString());
-        // The menu runs its own event loop; look at it from inside and close it.
-        bool shown = false;
         QMenu& menu = screen->titleBar().moreMenu();
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, &menu, [&menu, &shown] {
-            if (menu.isVisible()) {
-                shown = true;
-                menu.close();
-            }
-        });
-        closer.start();
-        way.open();
-        EXPECT_TRUE(waitUntil([&shown] { return shown; }));
+        EXPECT_TRUE(keyboard::opensMenu(menu, way.open));
         EXPECT_TRUE(waitUntil([&menu] { return !menu.isVisible(); }));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "reminders/reminder_batches.h"
 #include "support/run_task.h"
+#include "ui/accessibility/keyboard_walk.h"
 #include "ui/calendar/calendar_view.h"
 #include "ui/choice_dialog_driver.h"
 #include "ui/common/toggle_switch.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -163,21 +163,9 @@ TEST_F(PromptScreenTest, moreOptionsOpensItsMenuFromItsShowMenuAction) {
     QAccessibleActionInterface* actions = button->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
-    // The menu runs its own event loop; look at it from inside and close it.
-    QMenu& menu = screen->titleBar().menu();
-    bool shown = false;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, &menu, [&menu, &shown] {
-        if (menu.isVisible()) {
-            shown = true;
-            menu.close();
-        }
-    });
-    closer.start();
-    actions->doAction(QAccessibleActionInterface::showMenuAction());
-    waitUntil([&shown] { return shown; });
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(keyboard::opensMenu(screen->titleBar().menu(), [actions] {
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+    }));
 }
 
 TEST_F(PromptScreenTest, calendarCellsReadRemindedDaysAndPressingOnePicksIt) {
