@@ -256,6 +256,9 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
 
     {
         std::string body;
+        // A sized body is read into one piece of memory rather than grown as it comes.
+        if (!chunked)
+            body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, limit)));
         bool tooLarge = false;
         bool tooSlow = false;
         const bool complete = reader([&](const char* data, std::size_t size) {
@@ -336,7 +339,7 @@ void HttpServer::handleOperation(const std::string& name, const std::string& bod
             SyncFacts facts;
             try {
                 answerText(res, 200,
-                           sync_.sync(decodeWrappedPayload(body, "syncPayloadJson"),
+                           sync_.sync(unwrapPayload(body, "syncPayloadJson"),
                                       bearerToken(req), facts),
                            statusSuccess);
             } catch (...) {

@@ -331,6 +331,7 @@ SqliteStorage::SqliteStorage(const std::string& path) {
                      " PRAGMA foreign_keys = ON;");
         createSchema();
         statements_ = std::make_unique<StatementCache>(db_);
+        sqlite3_wal_hook(db_, &SqliteStorage::countCommit, this);
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -412,16 +413,65 @@ void SqliteStorage::createSchema() {
 }
 
 void SqliteStorage::atomically(const std::function<void(StorageTransaction&)>& work) {
+    Transaction transaction(*statements_);
+    WriteQueue::Job job{[&] { work(transaction); }, nullptr, false};
+    queue_.submit(job, [this](const std::vector<WriteQueue::Job*>& jobs) { commitGroup(jobs); });
+    if (job.error)
+        std::rethrow_exception(job.error);
+}
+
+void SqliteStorage::commitGroup(const std::vector<WriteQueue::Job*>& jobs) {
     std::lock_guard lock(mutex_);
-    execute(db_, "BEGIN IMMEDIATE");
+    std::vector<WriteQueue::Job*> done; // ran to their end in the open transaction
+    const auto failAll = [&done](const std::exception_ptr& error) {
+        for (WriteQueue::Job* job : done)
+            job->error = error;
+        done.clear();
+    };
+    bool open = false;
+    for (WriteQueue::Job* job : jobs) {
+        try {
+            if (!open)
+                execute(db_, "BEGIN IMMEDIATE");
+            open = true;
+            execute(db_, "SAVEPOINT job");
+        } catch (...) {
+            job->error = std::current_exception();
+            continue;
+        }
+        try {
+            job->work();
+            execute(db_, "RELEASE job");
+            done.push_back(job);
+        } catch (...) {
+            job->error = std::current_exception();
+            if (sqlite3_get_autocommit(db_)) {
+                // Some errors make SQLite roll the whole transaction back: the jobs before this
+                // one are undone with it, and the next job starts a new transaction.
+                failAll(std::make_exception_ptr(
+                    StorageError("the transaction was rolled back by an error in another one")));
+                open = false;
+            } else {
+                sqlite3_exec(db_, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+            }
+        }
+    }
+    if (!open)
+        return;
     try {
-        Transaction transaction(*statements_);
-        work(transaction);
         execute(db_, "COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+        failAll(std::current_exception());
     }
+}
+
+int SqliteStorage::countCommit(void* storage, sqlite3* db, const char* name, int pages) {
+    static_cast<SqliteStorage*>(storage)->commits_.fetch_add(1);
+    // This hook takes the place of SQLite's own, which checkpoints the same way.
+    if (pages >= 1000)
+        sqlite3_wal_checkpoint(db, name);
+    return SQLITE_OK;
 }
 
 void SqliteStorage::reading(const std::function<void(StorageTransaction&)>& work) {

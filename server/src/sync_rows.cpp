@@ -90,61 +90,114 @@ const RowWire& rowWire(RowKind kind) {
     return wires[static_cast<int>(kind)];
 }
 
-Json normaliseRow(RowKind kind, const Json& row, std::size_t index) {
-    const RowWire& wire = rowWire(kind);
-    const std::string where = std::string(wire.uploadList) + "[" + std::to_string(index) + "]";
-    if (!row.is_object())
-        throw BadRequest(where + " must be an object");
-    Json out = Json::object();
-    for (const Member& member : membersOf(kind)) {
-        const auto found = row.find(member.name);
-        const bool absent = found == row.end() || found->is_null();
-        const auto wrongType = [&] {
-            return BadRequest(where + "." + member.name + " has the wrong type");
-        };
-        switch (member.type) {
-        case Type::Text:
-            if (absent)
-                out[member.name] = member.textDefault;
-            else if (found->is_string())
-                out[member.name] = *found;
-            else
-                throw wrongType();
-            break;
-        case Type::Integer:
-        case Type::IntegerOrNull:
-            if (absent && member.type == Type::IntegerOrNull)
-                out[member.name] = nullptr;
-            else if (absent)
-                out[member.name] = member.integerDefault;
-            else if (found->is_number_integer())
-                out[member.name] = *found;
-            else
-                throw wrongType();
-            break;
-        }
-    }
-    const auto& id = out[wire.idMember].get_ref<const std::string&>();
-    if (id.empty())
-        throw BadRequest(where + "." + wire.idMember + " must not be empty");
-    if (id.size() > maxRowIdBytes || id.find('\0') != std::string::npos)
-        throw BadRequest(where + "." + wire.idMember + " must be at most " +
-                         std::to_string(maxRowIdBytes) + " bytes without NUL characters");
-    return out;
+UploadedRowReader::UploadedRowReader(RowKind kind)
+    : kind_(kind)
+    , values_(membersOf(kind).size()) {}
+
+void UploadedRowReader::start() {
+    for (Value& value : values_)
+        value.type = Value::Type::Absent;
 }
 
-bool hasOutOfRangeField(const Json& reminder) {
-    const auto outside = [&](const char* name, std::int64_t low, std::int64_t high) {
-        const auto found = reminder.find(name);
-        if (found == reminder.end() || !found->is_number_integer())
-            return false;
-        if (found->is_number_unsigned())
-            return found->get<std::uint64_t>() > static_cast<std::uint64_t>(high);
-        const auto value = found->get<std::int64_t>();
-        return value < low || value > high;
-    };
-    return outside("Hour", 0, 23) || outside("Minute", 0, 59) || outside("TargetMonth", 1, 12) ||
-           outside("TargetDay", 1, 31) || outside("TargetYear", 1, 9999);
+int UploadedRowReader::memberIndex(std::string_view name) const {
+    const auto members = membersOf(kind_);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (name == members[i].name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void UploadedRowReader::setNull(int member) {
+    values_[static_cast<std::size_t>(member)].type = Value::Type::Absent;
+}
+
+void UploadedRowReader::setText(int member, std::string&& text) {
+    Value& value = values_[static_cast<std::size_t>(member)];
+    value.type = Value::Type::Text;
+    value.text = std::move(text);
+}
+
+void UploadedRowReader::setInteger(int member, std::int64_t integer) {
+    Value& value = values_[static_cast<std::size_t>(member)];
+    value.type = Value::Type::Integer;
+    value.integer = integer;
+}
+
+void UploadedRowReader::setUnsigned(int member, std::uint64_t integer) {
+    Value& value = values_[static_cast<std::size_t>(member)];
+    value.type = Value::Type::Unsigned;
+    value.unsignedValue = integer;
+}
+
+void UploadedRowReader::setOther(int member) {
+    values_[static_cast<std::size_t>(member)].type = Value::Type::Other;
+}
+
+std::string UploadedRowReader::where(std::size_t index) const {
+    return std::string(rowWire(kind_).uploadList) + "[" + std::to_string(index) + "]";
+}
+
+UploadedRow UploadedRowReader::notAnObject(std::size_t index) const {
+    UploadedRow row;
+    row.fault = where(index) + " must be an object";
+    return row;
+}
+
+UploadedRow UploadedRowReader::finish(std::size_t index) {
+    const auto members = membersOf(kind_);
+    UploadedRow row;
+    std::string& body = row.body;
+    body += '{';
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& member = members[i];
+        Value& value = values_[i];
+        if (i > 0)
+            body += ',';
+        appendJsonString(body, member.name);
+        body += ':';
+        const bool absent = value.type == Value::Type::Absent;
+        const bool integer = value.type == Value::Type::Integer || value.type == Value::Type::Unsigned;
+        if (member.type == Type::Text && absent) {
+            appendJsonString(body, member.textDefault);
+        } else if (member.type == Type::Text && value.type == Value::Type::Text) {
+            appendJsonString(body, value.text);
+            if (i == 0)
+                row.id = std::move(value.text);
+        } else if (member.type == Type::IntegerOrNull && absent) {
+            body += "null";
+        } else if (member.type != Type::Text && absent) {
+            body += std::to_string(member.integerDefault);
+        } else if (member.type != Type::Text && integer) {
+            body += value.type == Value::Type::Integer ? std::to_string(value.integer)
+                                                       : std::to_string(value.unsignedValue);
+        } else {
+            row.fault = where(index) + "." + member.name + " has the wrong type";
+            return row;
+        }
+    }
+    body += '}';
+    const char* idMember = rowWire(kind_).idMember;
+    if (row.id.empty())
+        row.fault = where(index) + "." + idMember + " must not be empty";
+    else if (row.id.size() > maxRowIdBytes || row.id.find('\0') != std::string::npos)
+        row.fault = where(index) + "." + idMember + " must be at most " +
+                    std::to_string(maxRowIdBytes) + " bytes without NUL characters";
+    else if (kind_ == RowKind::Reminder)
+        row.outOfRange = outOfRange("Hour", 0, 23) || outOfRange("Minute", 0, 59) ||
+                         outOfRange("TargetMonth", 1, 12) || outOfRange("TargetDay", 1, 31) ||
+                         outOfRange("TargetYear", 1, 9999);
+    return row;
+}
+
+bool UploadedRowReader::outOfRange(std::string_view member, std::int64_t low,
+                                   std::int64_t high) const {
+    // Absent members take their defaults, which are in range or null.
+    const Value& value = values_[static_cast<std::size_t>(memberIndex(member))];
+    // JSON readers give every number without a sign as unsigned, so a zero month arrives here.
+    if (value.type == Value::Type::Unsigned)
+        return value.unsignedValue < static_cast<std::uint64_t>(low) ||
+               value.unsignedValue > static_cast<std::uint64_t>(high);
+    return value.type == Value::Type::Integer && (value.integer < low || value.integer > high);
 }
 
 } // namespace jotvale::server

@@ -1,5 +1,6 @@
 #include "sync_service.h"
 
+#include "sync_payload.h"
 #include "sync_rows.h"
 
 #include <algorithm>
@@ -11,20 +12,6 @@ namespace jotvale::server {
 namespace {
 
 constexpr std::size_t maxDeviceIdBytes = 200;
-
-std::vector<Json> uploadedRows(const Json& payload, RowKind kind) {
-    const RowWire& wire = rowWire(kind);
-    std::vector<Json> rows;
-    const auto found = payload.find(wire.uploadList);
-    if (found == payload.end() || found->is_null())
-        return rows;
-    if (!found->is_array())
-        throw BadRequest(std::string("\"") + wire.uploadList + "\" must be an array");
-    rows.reserve(found->size());
-    for (std::size_t i = 0; i < found->size(); ++i)
-        rows.push_back(normaliseRow(kind, (*found)[i], i));
-    return rows;
-}
 
 // The rows of one kind as this sync sees them: what the store held for the uploaded ids, and
 // every row this sync has decided to write since, in the order decided. The writes reach the
@@ -53,12 +40,11 @@ private:
     std::unordered_map<std::string, std::size_t> latest_; // id -> its last write
 };
 
-std::vector<std::string> idsOf(const std::vector<Json>& rows, RowKind kind) {
-    const char* member = rowWire(kind).idMember;
+std::vector<std::string> idsOf(const std::vector<UploadedRow>& rows) {
     std::vector<std::string> ids;
     ids.reserve(rows.size());
-    for (const Json& row : rows)
-        ids.push_back(row[member].get<std::string>());
+    for (const UploadedRow& row : rows)
+        ids.push_back(row.id);
     return ids;
 }
 
@@ -156,12 +142,13 @@ SyncService::SyncService(Storage& storage, Accounts& accounts, Clock clock)
     , accounts_(accounts)
     , clock_(std::move(clock)) {}
 
-std::string SyncService::sync(const Json& payload, std::optional<std::string_view> bearerToken,
-                              SyncFacts& facts) {
-    const std::int64_t userId = integerMember(payload, "UserID");
+std::string SyncService::sync(std::string_view payloadText,
+                              std::optional<std::string_view> bearerToken, SyncFacts& facts) {
+    SyncPayload payload = SyncPayload::read(payloadText);
+    const std::int64_t userId = payload.userId();
     facts.userId = userId;
-    const std::string lastSyncText = stringMember(payload, "LastSyncTime");
-    const std::string deviceId = stringMember(payload, "DeviceId");
+    const std::string lastSyncText = payload.lastSyncTime();
+    const std::string deviceId = payload.deviceId();
     const auto lastSync = parseUtcTime(lastSyncText);
     if (!lastSync)
         throw BadRequest("\"LastSyncTime\" must be a time like 2025-03-01T10:20:30");
@@ -169,12 +156,12 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
         throw BadRequest("\"DeviceId\" must be at most 200 bytes without NUL characters");
     const SessionRecord session = accounts_.authorise(bearerToken, userId);
 
-    std::array<std::vector<Json>, 4> uploads;
+    std::array<std::vector<UploadedRow>*, 4> uploads{};
     for (RowKind kind : allRowKinds)
-        uploads[static_cast<int>(kind)] = uploadedRows(payload, kind);
-    facts.oddReminders = static_cast<std::size_t>(
-        std::count_if(uploads[static_cast<int>(RowKind::Reminder)].begin(),
-                      uploads[static_cast<int>(RowKind::Reminder)].end(), hasOutOfRangeField));
+        uploads[static_cast<int>(kind)] = &payload.rows(kind);
+    const auto& reminders = *uploads[static_cast<int>(RowKind::Reminder)];
+    facts.oddReminders = static_cast<std::size_t>(std::count_if(
+        reminders.begin(), reminders.end(), [](const UploadedRow& row) { return row.outOfRange; }));
 
     // A device with an empty journal asks from the very beginning (the year 1900); it then needs
     // everything, its own earlier uploads included.
@@ -211,33 +198,29 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                    (!deviceId.empty() || mark.sessionId == session.id);
         };
 
-        std::array<std::unordered_set<std::string>, 4> uploadedIds;
-        std::vector<std::string> conflictPairs;
         for (RowKind kind : allRowKinds) {
-            const std::vector<Json>& rows = uploads[static_cast<int>(kind)];
-            std::vector<std::string> ids = idsOf(rows, kind);
-            RowBatch batch(tx.findRows(user, kind, ids));
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                const Json& row = rows[i];
-                std::string& id = ids[i];
-                std::string body = row.dump(-1, ' ', false, Json::error_handler_t::replace);
-                uploadedIds[static_cast<int>(kind)].insert(id);
-                const StoredRow* existing = batch.find(id);
-                if (existing && existing->body == body)
+            std::vector<UploadedRow>& rows = *uploads[static_cast<int>(kind)];
+            std::unordered_set<std::string> uploadedIds;
+            std::vector<std::string> conflictPairs;
+            RowBatch batch(tx.findRows(user, kind, idsOf(rows)));
+            for (UploadedRow& row : rows) {
+                uploadedIds.insert(row.id);
+                const StoredRow* existing = batch.find(row.id);
+                if (existing && existing->body == row.body)
                     continue;
                 if (kind == RowKind::Entry && existing && !isThisWriter(existing->mark) &&
                     existing->mark.stamp > seen) {
                     // Another writer changed this entry after this device last heard from us:
                     // keep theirs, store this upload beside it, and send both back.
-                    Json copy = row;
+                    Json copy = Json::parse(row.body);
                     copy["AppUUID"] = freshEntryId(tx, batch, user, now);
                     copy["EntryContent"] = withConflictNote(
-                        row["EntryContent"].get<std::string>(),
+                        copy["EntryContent"].get<std::string>(),
                         "\u26A0 Conflicting edit from " +
                             (deviceId.empty() ? "a device" : deviceId) + " at " +
                             formatUtcMinute(now) +
                             " UTC; the other version stays in the original entry.");
-                    uploadedIds[static_cast<int>(kind)].insert(copy["AppUUID"].get<std::string>());
+                    uploadedIds.insert(copy["AppUUID"].get<std::string>());
                     conflictPairs.push_back(existing->body);
                     std::string copyBody =
                         copy.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -248,13 +231,12 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                 }
                 if (kind == RowKind::Entry && existing)
                     tx.addEntryRevision(user, *existing, now);
-                batch.put(StoredRow{std::move(id), std::move(body),
+                batch.put(StoredRow{std::move(row.id), std::move(row.body),
                                     ChangeMark{now, session.id, deviceId}});
             }
-            tx.putRows(user, kind, batch.writes());
-        }
 
-        for (RowKind kind : allRowKinds) {
+            // What changed for this device elsewhere, read before this sync's own writes land:
+            // every row they touch is one the reply leaves out anyway.
             reply += ",\"" + std::string(rowWire(kind).replyList) + "\":[";
             bool first = true;
             const auto append = [&](const std::string& body) {
@@ -263,19 +245,18 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
                 reply += body;
                 first = false;
             };
-            const auto& skip = uploadedIds[static_cast<int>(kind)];
-            for (const StoredRow& row : tx.rowsChangedAfter(user, kind, since)) {
-                if (skip.contains(row.id))
+            for (const StoredRow& stored : tx.rowsChangedAfter(user, kind, since)) {
+                if (uploadedIds.contains(stored.id))
                     continue;
                 // A device already holds what it uploaded itself.
-                if (isThisWriter(row.mark) && !fromBeginning)
+                if (isThisWriter(stored.mark) && !fromBeginning)
                     continue;
-                append(row.body);
+                append(stored.body);
             }
-            if (kind == RowKind::Entry)
-                for (const std::string& body : conflictPairs)
-                    append(body);
+            for (const std::string& body : conflictPairs)
+                append(body);
             reply += ']';
+            tx.putRows(user, kind, batch.writes());
         }
         reply += '}';
         tx.putWriterState(user, writerSession, deviceId, WriterState{seen, offered, lastSyncText});

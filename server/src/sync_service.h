@@ -30,8 +30,9 @@ public:
 
     SyncService(Storage& storage, Accounts& accounts, Clock clock);
 
-    // The reply as JSON text. The facts are filled in as they are learnt, for the request log.
-    std::string sync(const Json& payload, std::optional<std::string_view> bearerToken,
+    // Answers the sync payload (JSON text) with the reply as JSON text. The facts are filled in
+    // as they are learnt, for the request log.
+    std::string sync(std::string_view payloadText, std::optional<std::string_view> bearerToken,
                      SyncFacts& facts);
 
 private:

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <future>
 #include <random>
+#include <stdexcept>
+#include <thread>
 
 using namespace jotvale::server;
 using namespace std::chrono_literals;
@@ -121,4 +123,85 @@ TEST_F(SqliteStorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
         // The single-row lookup agrees with the batch.
         EXPECT_EQ(tx.findRow(1, RowKind::Entry, "line\nbreak")->body, found.at("line\nbreak").body);
     });
+}
+
+// Writes that arrive while another commits go together under one commit. Each runs in its own
+// savepoint: one that fails is undone alone and only its caller hears of it; and nobody hears
+// back before the commit holding their write has been made.
+TEST_F(SqliteStorageTest, writesArrivingTogetherShareOneCommitAndFailAlone) {
+    SqliteStorage storage(databasePath());
+    storage.atomically([](StorageTransaction& tx) { tx.insertUser("Ann", "ann", "a", "h", 1); });
+    storage.atomically([](StorageTransaction& tx) { tx.insertSession(1, "taken", 1); });
+
+    enum class Outcome { Commits, Throws, BreaksAConstraint };
+    const std::vector<Outcome> writers = {Outcome::Commits,
+                                          Outcome::Commits,
+                                          Outcome::Throws,
+                                          Outcome::Commits,
+                                          Outcome::BreaksAConstraint,
+                                          Outcome::Commits,
+                                          Outcome::Commits,
+                                          Outcome::Commits};
+    const auto tokenOf = [](std::size_t i) { return "writer " + std::to_string(i); };
+    struct Heard {
+        std::string error;
+        std::uint64_t commitsDuringWork = 0;
+        std::uint64_t commitsWhenAnswered = 0;
+        bool visibleWhenAnswered = false;
+    };
+    std::vector<Heard> heard(writers.size());
+    const auto write = [&](std::size_t i) {
+        try {
+            storage.atomically([&](StorageTransaction& tx) {
+                heard[i].commitsDuringWork = storage.committedTransactions();
+                tx.insertSession(1, tokenOf(i), 2);
+                if (writers[i] == Outcome::Throws)
+                    throw std::runtime_error("the work gave up");
+                if (writers[i] == Outcome::BreaksAConstraint)
+                    tx.insertSession(1, "taken", 2);
+            });
+        } catch (const std::exception& e) {
+            heard[i].error = e.what();
+        }
+        heard[i].commitsWhenAnswered = storage.committedTransactions();
+        storage.reading([&](StorageTransaction& tx) {
+            heard[i].visibleWhenAnswered = tx.findSession(tokenOf(i)).has_value();
+        });
+    };
+
+    // The first writer holds the writing connection until all the others wait for it.
+    std::promise<void> firstInside;
+    std::promise<void> othersWaiting;
+    const std::uint64_t commitsBefore = storage.committedTransactions();
+    auto first = std::async(std::launch::async, [&] {
+        storage.atomically([&](StorageTransaction& tx) {
+            tx.insertSession(1, "first", 2);
+            firstInside.set_value();
+            othersWaiting.get_future().wait();
+        });
+    });
+    firstInside.get_future().wait();
+    std::vector<std::future<void>> others;
+    for (std::size_t i = 0; i < writers.size(); ++i)
+        others.push_back(std::async(std::launch::async, write, i));
+    for (int waited = 0; storage.waitingTransactions() < writers.size() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(storage.waitingTransactions(), writers.size());
+    othersWaiting.set_value();
+    first.get();
+    for (auto& other : others)
+        other.get();
+
+    // The first writer's commit, then one for all the others.
+    EXPECT_EQ(storage.committedTransactions() - commitsBefore, 2u);
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        SCOPED_TRACE(tokenOf(i));
+        const bool commits = writers[i] == Outcome::Commits;
+        EXPECT_EQ(heard[i].error.empty(), commits) << heard[i].error;
+        EXPECT_EQ(heard[i].visibleWhenAnswered, commits);
+        EXPECT_GT(heard[i].commitsWhenAnswered, heard[i].commitsDuringWork);
+    }
+    EXPECT_EQ(heard[2].error, "the work gave up");
+    EXPECT_NE(heard[4].error.find("UNIQUE"), std::string::npos) << heard[4].error;
+    storage.reading([](StorageTransaction& tx) { EXPECT_TRUE(tx.findSession("first")); });
 }
