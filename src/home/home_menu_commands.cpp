@@ -138,9 +138,10 @@ QCoro::Task<> HomeController::_factoryReset() {
         auto wiping = homemenu::wipeLocalData(cQ, journal, notifications, preferences);
         co_await wiping;
         preferences->remove(prefkeys::kLockedUserId);
-        // The session's token goes too, as on logging out: nothing sent after this carries it.
-        auto forgetting = server.forgetSession();
-        co_await forgetting;
+        // The session ends as on logging out: the server is asked to end it, and its token is
+        // forgotten whatever the server does, so nothing sent after this carries it.
+        auto ending = server.endSession();
+        co_await ending;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Factory Reset failed: ") + errorText(error));
         co_return;

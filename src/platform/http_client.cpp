@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 struct MediaType {
@@ -50,19 +52,8 @@ struct LaterDeleter {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-QCoro::Task<HttpResponse> finish(QNetworkReply* rawReply) {
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(rawReply);
-    auto finished = qCoro(reply.get()).waitForFinished();
-    co_await finished;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // An HTTP error status still carries its answer; only a request without one is an error.
-    if (!status.isValid())
-        throw HttpError(reply->errorString().toStdString());
-    HttpResponse response;
-    response.status = status.toInt();
-    response.contentType = reply->rawHeader("Content-Type");
-    response.body = reply->readAll();
-    co_return response;
+QString secondsText(HttpTimeout timeout) {
+    return QString::number(static_cast<double>(timeout.count()) / 1000.0);
 }
 
 } // namespace
@@ -86,16 +77,41 @@ QString HttpResponse::text() const {
     return decodeReplyBody(contentType, body);
 }
 
-NetworkHttpClient::NetworkHttpClient()
-    : m_manager(std::make_unique<QNetworkAccessManager>()) {
+NetworkHttpClient::NetworkHttpClient(HttpTimeout timeout)
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_timeout(timeout) {
     // Redirects are followed only when they keep the scheme as safe as it was.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 NetworkHttpClient::~NetworkHttpClient() = default;
 
+QCoro::Task<HttpResponse> NetworkHttpClient::finish(QNetworkReply* rawReply,
+                                                    HttpTimeout timeout) {
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(rawReply);
+    auto finished = qCoro(reply.get()).waitForFinished();
+    co_await finished;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An HTTP error status still carries its answer; only a request without one is an error.
+    if (!status.isValid()) {
+        // The transfer time-out is the only thing that cancels a request here.
+        if (reply->error() == QNetworkReply::OperationCanceledError ||
+            reply->error() == QNetworkReply::TimeoutError)
+            throw HttpError(QStringLiteral("The server did not answer within %1 seconds.")
+                                .arg(secondsText(timeout))
+                                .toStdString());
+        throw HttpError(reply->errorString().toStdString());
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.contentType = reply->rawHeader("Content-Type");
+    response.body = reply->readAll();
+    co_return response;
+}
+
 QCoro::Task<HttpResponse> NetworkHttpClient::postJson(QUrl url, QByteArray utf8Json,
-                                                      HttpHeaders extraHeaders) {
+                                                      HttpHeaders extraHeaders,
+                                                      std::optional<HttpTimeout> timeout) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/json; charset=utf-8"));
@@ -104,11 +120,15 @@ QCoro::Task<HttpResponse> NetworkHttpClient::postJson(QUrl url, QByteArray utf8J
             throw HttpError("A request header is empty or holds a line break or a NUL character.");
         request.setRawHeader(name, value);
     }
+    const HttpTimeout patience = std::min(m_timeout, timeout.value_or(m_timeout));
+    request.setTransferTimeout(static_cast<int>(patience.count()));
     QNetworkReply* reply = m_manager->post(request, utf8Json);
-    co_return co_await finish(reply);
+    co_return co_await finish(reply, patience);
 }
 
 QCoro::Task<HttpResponse> NetworkHttpClient::get(QUrl url) {
-    QNetworkReply* reply = m_manager->get(QNetworkRequest(url));
-    co_return co_await finish(reply);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    QNetworkReply* reply = m_manager->get(request);
+    co_return co_await finish(reply, m_timeout);
 }

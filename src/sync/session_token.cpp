@@ -71,7 +71,8 @@ QCoro::Task<> end(ServerAccess server) {
             const QUrl url = server.operationUrl(QStringLiteral("LOGOUT"));
             QByteArray body = QByteArrayLiteral("{}");
             // Whatever comes back, the session is over here: the reply is not judged.
-            auto asking = server.http->postJson(url, std::move(body), std::move(headers));
+            auto asking =
+                server.http->postJson(url, std::move(body), std::move(headers), kLogOutTimeout);
             co_await asking;
         }
     } catch (const std::exception&) {

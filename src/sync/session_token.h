@@ -35,10 +35,14 @@ QCoro::Task<> keepFromReply(ServerAccess server, nlohmann::json result);
 // Forgets the kept token (log-out, factory reset). Never throws.
 QCoro::Task<> forget(ServerAccess server);
 
+// The longest a log-out waits for the server: the user is leaving, and the session expires on the
+// server by itself anyway.
+inline constexpr HttpTimeout kLogOutTimeout = std::chrono::seconds(10);
+
 // Log-out: asks the server to end the session ("LOGOUT" with the session header), then forgets
 // the token. Never throws, and the token is forgotten whatever the server does: one that lacks the
 // operation, refuses it or cannot be reached leaves its session to expire on its own. Sends
-// nothing when no usable token is kept.
+// nothing when no usable token is kept. Factory reset ends the session the same way.
 QCoro::Task<> end(ServerAccess server);
 
 } // namespace session

@@ -91,7 +91,8 @@ class CannedHttpClient final : public HttpClient {
 public:
     explicit CannedHttpClient(std::function<QByteArray()> makeBody)
         : m_makeBody(std::move(makeBody)) {}
-    QCoro::Task<HttpResponse> postJson(QUrl, QByteArray, HttpHeaders) override {
+    QCoro::Task<HttpResponse> postJson(QUrl, QByteArray, HttpHeaders,
+                                       std::optional<HttpTimeout>) override {
         HttpResponse response;
         response.status = 200;
         response.contentType = QByteArrayLiteral("application/json; charset=utf-8");

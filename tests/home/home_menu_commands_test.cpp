@@ -162,6 +162,28 @@ TEST_F(HomeMenuCommands, aFailingStepStopsTheSequenceAndKeepsWhatWasDone) {
     EXPECT_TRUE(console.lines().join('\n').contains("reminders are locked"));
 }
 
+// Factory Reset ends the session on the server as Log Out does, before the token is forgotten; a
+// server that cannot end it (unscripted here, so 500) does not hold the reset up. Wipe Data keeps
+// the session.
+TEST_F(HomeMenuCommands, factoryResetEndsTheSessionOnTheServerLikeLogOut) {
+    interactions.answers = {homemenu::kConfirm};
+    run(home()._wipeData());
+    settle();
+    EXPECT_TRUE(server.requestsTo("/MobileSync.aspx/LOGOUT").isEmpty());
+    EXPECT_TRUE(sessionTokens->token.has_value());
+
+    interactions.answers = {homemenu::kConfirm};
+    run(home()._factoryReset());
+    settle();
+    const QList<RecordedRequest> logOuts = server.requestsTo("/MobileSync.aspx/LOGOUT");
+    ASSERT_EQ(logOuts.size(), 1);
+    EXPECT_EQ(logOuts[0].header("Authorization"), "Bearer " + QByteArray(64, 'a'));
+    EXPECT_EQ(logOuts[0].body, "{}");
+    EXPECT_FALSE(sessionTokens->token.has_value());
+    EXPECT_FALSE(preferences->getInt(prefkeys::kLockedUserId).has_value());
+    EXPECT_EQ(interactions.loginShown, 1);
+}
+
 TEST_F(HomeMenuCommands, aSyncWhoseReplyArrivesAfterTheWipeWritesNothingBack) {
     // The server holds its reply until the command has run to its end; the reply carries an
     // entry and a reminder of the server's and accepts the uploaded link.

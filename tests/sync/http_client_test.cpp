@@ -2,6 +2,8 @@
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -102,6 +104,53 @@ TEST(NetworkHttpClient, noAnswerAtAllIsAnError) {
     NetworkHttpClient client;
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
     EXPECT_THROW(testsupport::runTask(client.postJson(url, "{}")), HttpError);
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server that takes the connection and never says a word: the request gives up after the
+// time-out with a message saying so, rather than holding a sync or a log-out forever.
+TEST(NetworkHttpClient, aServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(
+        QStringLiteral("http://127.0.0.1:%1/MobileSync.aspx/SYNCDATABASE").arg(silent.serverPort()));
+    const struct {
+        const char* name;
+        HttpTimeout clientTimeout;
+        std::optional<HttpTimeout> requestTimeout;
+        bool post;
+    } cases[] = {
+        {"the client's own", 300ms, std::nullopt, true},
+        {"a shorter one for this request", 60s, 300ms, true},
+        {"a longer one for this request does not lengthen it", 300ms, 60s, true},
+        {"a GET", 300ms, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkHttpClient client(c.clientTimeout);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        std::string message = "<answered>";
+        try {
+            if (c.post)
+                testsupport::runTask(
+                    client.postJson(url, QByteArrayLiteral("{}"), HttpHeaders(), c.requestTimeout),
+                    10s);
+            else
+                testsupport::runTask(client.get(url), 10s);
+        } catch (const HttpError& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, "The server did not answer within 0.3 seconds.");
+        EXPECT_GE(elapsed.elapsed(), 250);
+        EXPECT_LT(elapsed.elapsed(), 8000);
+    }
+    EXPECT_GT(NetworkHttpClient::kDefaultTimeout, 10s);
 }
 
 } // namespace

@@ -279,3 +279,50 @@ TEST(NetworkHttpClient, postSendsExtraHeadersAndRefusesOnesThatCouldSplitTheRequ
 }
 
 } // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(SessionTokenTest, aSilentServerHoldsNeitherTheSyncNorTheLogOut) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    access.serverBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    access.http = std::make_shared<NetworkHttpClient>(300ms);
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    tokens->token = kToken;
+    JournalService service(database.query(), access);
+    EXPECT_FALSE(testsupport::runTask(service.syncWithServer(), 10s));
+    testsupport::runTask(access.endSession(), 10s);
+    EXPECT_EQ(tokens->token, std::nullopt);
+}
+
+// Records what each request asked for and answers at once.
+class RecordingHttpClient final : public HttpClient {
+public:
+    QList<std::pair<QString, std::optional<HttpTimeout>>> posts;
+    QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray, HttpHeaders,
+                                       std::optional<HttpTimeout> timeout) override {
+        posts.append({url.path(), timeout});
+        co_return HttpResponse{200, "application/json", R"({"d":"{\"status\":\"SUCCESS\"}"})"};
+    }
+    QCoro::Task<HttpResponse> get(QUrl) override { co_return HttpResponse{}; }
+};
+
+TEST_F(SessionTokenTest, theLogOutWaitsLessLongThanASync) {
+    auto recording = std::make_shared<RecordingHttpClient>();
+    access.http = recording;
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    tokens->token = kToken;
+    JournalService service(database.query(), access);
+    testsupport::runTask(service.syncWithServer());
+    testsupport::runTask(access.endSession());
+    ASSERT_EQ(recording->posts.size(), 2);
+    EXPECT_EQ(recording->posts[0].first, "/MobileSync.aspx/SYNCDATABASE");
+    EXPECT_EQ(recording->posts[0].second, std::nullopt); // the client's own time-out
+    EXPECT_EQ(recording->posts[1].first, "/MobileSync.aspx/LOGOUT");
+    EXPECT_EQ(recording->posts[1].second, session::kLogOutTimeout);
+    EXPECT_LT(session::kLogOutTimeout, NetworkHttpClient::kDefaultTimeout);
+}
+
+} // namespace

@@ -14,7 +14,8 @@ void SteeredHttpClient::dropConnections() {
 }
 
 QCoro::Task<HttpResponse> SteeredHttpClient::postJson(QUrl url, QByteArray utf8Json,
-                                                      HttpHeaders extraHeaders) {
+                                                      HttpHeaders extraHeaders,
+                                                      std::optional<HttpTimeout> timeout) {
     Moment before = std::exchange(beforeSend, nullptr);
     Moment after = std::exchange(afterReply, nullptr);
     const bool lose = std::exchange(loseReply, false);
@@ -22,7 +23,7 @@ QCoro::Task<HttpResponse> SteeredHttpClient::postJson(QUrl url, QByteArray utf8J
         auto acting = before();
         co_await acting;
     }
-    auto sending = m_inner->postJson(url, utf8Json, extraHeaders);
+    auto sending = m_inner->postJson(url, utf8Json, extraHeaders, timeout);
     HttpResponse response = co_await sending;
     if (after) {
         auto acting = after();

@@ -27,7 +27,8 @@ public:
     void dropConnections();
 
     QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray utf8Json,
-                                       HttpHeaders extraHeaders = HttpHeaders()) override;
+                                       HttpHeaders extraHeaders = HttpHeaders(),
+                                       std::optional<HttpTimeout> timeout = std::nullopt) override;
     QCoro::Task<HttpResponse> get(QUrl url) override;
 
 private:

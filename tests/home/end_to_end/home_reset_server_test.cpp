@@ -180,6 +180,10 @@ TEST_F(HomeResetServerTest, factoryResetUnbindsForgetsTheSessionShowsLoginAndKee
 
     // Without the session the server refuses to sync; logging in again brings everything back.
     EXPECT_FALSE(testsupport::runTask(graph->journal->syncWithServer()));
+    // The server ended the session too: the old token, were it still around, gets nothing.
+    sessionTokens->token = token;
+    EXPECT_FALSE(testsupport::runTask(graph->journal->syncWithServer()));
+    sessionTokens->token.reset();
     EXPECT_EQ(column("SELECT COUNT(*) FROM JOURNAL_ENTRIES"), QStringList{"0"});
     LoginController login(graph->journal->server());
     testsupport::runTask(login.login(kUser, kPassword));
