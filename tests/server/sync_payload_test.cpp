@@ -192,3 +192,50 @@ TEST(WrappedPayload, theLastOccurrenceOfTheMemberCountsAndNestedOnesAreNotIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The usual body is read by a short path of its own; whatever it accepts must read exactly as the
+// JSON library reads it, and whatever it does not know goes to the general reader.
+TEST(WrappedPayload, theShortPathReadsEveryBodyAsTheJsonLibraryDoes) {
+    const std::string bodies[] = {
+        R"({"p":"plain"})",
+        " \t\r\n{ \"p\" :\n\"spaced\" }\n ",
+        R"({"p":"escapes \" \\ \/ \b \f \n \r \t \u0000 \u00e9 \u20AC \ud83d\udcd3"})",
+        "{\"p\":\"UTF-8 \xC3\xA9 \xE2\x82\xAC \xED\x9F\xBF \xEE\x80\x80 \xF0\x9F\x93\x93 \xF4\x8F\xBF\xBF\"}",
+        // Not JSON, each in its own way: the general reader refuses them.
+        "{\"p\":\"overlong \xC0\x80\"}",
+        "{\"p\":\"encoded surrogate \xED\xA0\x80\"}",
+        "{\"p\":\"beyond Unicode \xF4\x90\x80\x80\"}",
+        "{\"p\":\"cut short \xE2\x82\"}",
+        "{\"p\":\"lone continuation \x80\"}",
+        "{\"p\":\"raw control \x01\"}",
+        R"({"p":"lone low surrogate \udc00"})",
+        R"({"p":"high surrogate alone \ud83d x"})",
+        R"({"p":"high surrogate, then no low one \ud83d\u0041"})",
+        R"({"p":"bad escape \x"})",
+        R"({"p":"short hex \u12"})",
+        R"({"p":"unterminated)",
+        R"({"p":"x"} trailing)",
+        R"({"p":"x",})",
+        // Valid, but beyond the short path: the general reader takes them.
+        R"({"p":"x","q":1})",
+        R"({"\u0070":"escaped member name"})",
+        R"({"q":1,"p":"second member"})",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        const Json parsed = Json::parse(body, nullptr, false);
+        std::string result;
+        try {
+            result = unwrapPayload(body, "p");
+        } catch (const BadRequest& e) {
+            EXPECT_TRUE(parsed.is_discarded() || !parsed.contains("p")) << e.what();
+            continue;
+        }
+        ASSERT_FALSE(parsed.is_discarded());
+        EXPECT_EQ(result, parsed["p"].get<std::string>());
+    }
+}
+
+} // namespace
