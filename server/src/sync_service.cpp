@@ -182,10 +182,12 @@ std::string SyncService::sync(const Json& payload, std::optional<std::string_vie
     const std::int64_t user = userId;
     // Stored rows are already the JSON text of their objects, so the reply is assembled from them
     // as text rather than parsed and written out again.
-    std::string reply = R"({"status":")" + std::string(statusSuccess) + '"';
+    std::string reply;
 
     storage_.atomically([&](StorageTransaction& tx) {
-        const Micros now = tx.nextStamp(clock_());
+        // A store may run this again after a failed attempt: the reply is that of the last run.
+        reply = R"({"status":")" + std::string(statusSuccess) + '"';
+        const Micros now = tx.nextStampFor(user, clock_());
         const std::int64_t writerSession = writerSessionOf(session, deviceId);
         const auto state = tx.writerState(user, writerSession, deviceId);
         // A writer met before is judged by what the server offered it, which needs no clock of

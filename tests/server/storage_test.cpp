@@ -1,5 +1,6 @@
 #include "sqlite_statement.h"
 #include "sqlite_storage.h"
+#include "test_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <random>
 
 using namespace jotvale::server;
+using namespace jotvale::server::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,8 +35,15 @@ TEST_F(SqliteStorageTest, commitsReachTheDiskBeforeTheyAreAnswered) {
     EXPECT_TRUE(storage.commitsAreDurable());
 }
 
-TEST_F(SqliteStorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
-    SqliteStorage storage(databasePath());
+// Over the store under test (SQLite or PostgreSQL).
+class StorageTest : public ::testing::Test {
+protected:
+    TestDatabase database_;
+    std::unique_ptr<Storage> opened_ = database_.open();
+    Storage& storage = *opened_;
+};
+
+TEST_F(StorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
     storage.atomically([](StorageTransaction& tx) {
         const auto user = tx.insertUser("Ann", "ann", "a@example.org", "hash", 1);
         tx.insertSession(*user, "before", 2);
@@ -76,13 +85,13 @@ TEST_F(SqliteStorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
 
 } // namespace
 
-// A whole upload is looked up and written as one batch. Ids reach the lookup as JSON text, so
-// ids that need escaping there must still find exactly their own row.
-TEST_F(SqliteStorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
-    SqliteStorage storage(databasePath());
+// A whole upload is looked up and written as one batch. Ids reach the lookup as one bound list
+// (JSON text or an array literal), so ids that need escaping there must still find exactly their
+// own row.
+TEST_F(StorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
     const std::vector<std::string> ids = {
         "plain", "with \"quotes\"", "back\\slash", "line\nbreak", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\x93",
-        "[\"not\",\"a list\"]", "0", "00"};
+        "[\"not\",\"a list\"]", "{\"a\",\"b\"}", "{}", "NULL", "", "0", "00"};
     storage.atomically([&](StorageTransaction& tx) {
         std::vector<StoredRow> rows;
         for (const std::string& id : ids)
