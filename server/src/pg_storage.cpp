@@ -3,7 +3,10 @@
 #include "pg_schema.h"
 
 #include <libpq-fe.h>
-#include <pqxx/pqxx>
+#include <pqxx/connection>
+#include <pqxx/except>
+#include <pqxx/result>
+#include <pqxx/transaction>
 
 #include <algorithm>
 #include <array>
@@ -203,6 +206,12 @@ std::string describePostgresUrl(const std::string& url) {
         database = user.empty() ? "(the user's database)" : user;
     return "postgresql " + host + ":" + port + "/" + database;
 }
+
+struct PgStorage::Connection {
+    explicit Connection(const std::string& url)
+        : db(url) {}
+    pqxx::connection db;
+};
 
 class PgStorage::Transaction : public StorageTransaction {
 public:
@@ -429,13 +438,14 @@ public:
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
 
-    pqxx::connection& connection() { return *connection_; }
+    pqxx::connection& connection() { return connection_->db; }
+    Connection& pooled() { return *connection_; }
 
 private:
     void giveBack() {
         {
             std::lock_guard lock(storage_.mutex_);
-            if (connection_ && connection_->is_open())
+            if (connection_ && connection_->db.is_open())
                 storage_.idle_.push_back(std::move(connection_));
             else
                 ++storage_.unopened_; // opened afresh by the next one that needs it
@@ -445,7 +455,7 @@ private:
     }
 
     PgStorage& storage_;
-    std::unique_ptr<pqxx::connection> connection_;
+    std::unique_ptr<Connection> connection_;
 };
 
 PgStorage::PgStorage(const std::string& url, int connections)
@@ -454,7 +464,7 @@ PgStorage::PgStorage(const std::string& url, int connections)
     describePostgresUrl(url_); // refuses a connection string that cannot be read
     Lease lease(*this);
     try {
-        createSchema(lease.connection());
+        createSchema(lease.pooled());
     } catch (const pqxx::failure& e) {
         throw StorageError("cannot set up the database: " + withoutPassword(e.what(), url_));
     }
@@ -462,12 +472,12 @@ PgStorage::PgStorage(const std::string& url, int connections)
 
 PgStorage::~PgStorage() = default;
 
-std::unique_ptr<pqxx::connection> PgStorage::connect() const {
-    std::unique_ptr<pqxx::connection> connection;
+std::unique_ptr<PgStorage::Connection> PgStorage::connect() const {
+    std::unique_ptr<Connection> connection;
     try {
-        connection = std::make_unique<pqxx::connection>(url_);
+        connection = std::make_unique<Connection>(url_);
         for (const auto& [name, sql] : statements())
-            connection->prepare(name, sql);
+            connection->db.prepare(name, sql);
     } catch (const pqxx::failure& e) {
         throw StorageError("cannot connect to " + describePostgresUrl(url_) + ": " +
                            withoutPassword(e.what(), url_));
@@ -475,8 +485,8 @@ std::unique_ptr<pqxx::connection> PgStorage::connect() const {
     return connection;
 }
 
-void PgStorage::createSchema(pqxx::connection& connection) {
-    pqxx::work t(connection);
+void PgStorage::createSchema(Connection& connection) {
+    pqxx::work t(connection.db);
     // Instances starting together take turns, so each finds the schema whole or absent.
     t.exec("SELECT pg_advisory_xact_lock(" + std::to_string(schemaLockKey) + ", 0)");
     t.exec("CREATE TABLE IF NOT EXISTS SCHEMA_VERSION (VERSION INTEGER NOT NULL)");
@@ -499,7 +509,7 @@ namespace {
 
 // PostgreSQL undid the whole transaction, so running its work again from the start repeats
 // nothing; a short pause, longer each time, lets the other side finish.
-void retryOrGiveUp(int attempt, const pqxx::sql_error& e) {
+void retryOrGiveUp(int attempt, const std::exception& e) {
     if (attempt >= PgStorage::maxAttempts)
         throw StorageError(std::string("gave up after repeated conflicts: ") + e.what());
     std::this_thread::sleep_for(std::chrono::milliseconds(attempt * 2));

@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace pqxx {
-class connection;
-}
-
 namespace jotvale::server {
 
 // The storage in a PostgreSQL database, which several server instances can share. Each
@@ -36,16 +32,17 @@ public:
 private:
     class Transaction;
     class Lease;
+    struct Connection; // one libpqxx connection with the statements prepared
     template <typename TransactionType>
     void run(const std::function<void(StorageTransaction&)>& work);
 
-    std::unique_ptr<pqxx::connection> connect() const;
-    void createSchema(pqxx::connection& connection);
+    std::unique_ptr<Connection> connect() const;
+    void createSchema(Connection& connection);
 
     std::string url_;
     std::mutex mutex_;
     std::condition_variable released_;
-    std::vector<std::unique_ptr<pqxx::connection>> idle_; // guarded by mutex_
+    std::vector<std::unique_ptr<Connection>> idle_; // guarded by mutex_
     int unopened_ = 0;                                     // guarded by mutex_
 };
 

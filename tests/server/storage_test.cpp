@@ -1,3 +1,4 @@
+#include "pg_storage.h"
 #include "sqlite_statement.h"
 #include "sqlite_storage.h"
 #include "test_storage.h"
@@ -130,4 +131,43 @@ TEST_F(StorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
         // The single-row lookup agrees with the batch.
         EXPECT_EQ(tx.findRow(1, RowKind::Entry, "line\nbreak")->body, found.at("line\nbreak").body);
     });
+}
+
+// The connection string may carry a password; what the server prints of it never does.
+TEST(PostgresUrlTest, descriptionsAndConnectionErrorsNameHostAndDatabaseOnly) {
+    struct Case {
+        const char* url;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"postgresql://jotvale:s3cr%40t@db.example.org:6543/journal",
+         "postgresql db.example.org:6543/journal"},
+        {"postgres://jotvale@127.0.0.1/journal?password=s3cr@t", "postgresql 127.0.0.1:5432/journal"},
+        {"postgresql://jotvale:s3cr@t@[::1]/j", "postgresql ::1:5432/j"},
+        {"postgresql:///journal?host=/run/postgresql&port=5433",
+         "postgresql /run/postgresql:5433/journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_TRUE(isPostgresUrl(c.url));
+        EXPECT_EQ(describePostgresUrl(c.url), c.described);
+    }
+    for (const char* file : {"server.db", "/var/lib/jotvale/postgresql.db", "postgresql:x.db"})
+        EXPECT_FALSE(isPostgresUrl(file)) << file;
+
+    try {
+        describePostgresUrl("postgresql://jotvale:s3cr%zzt@host/db");
+        ADD_FAILURE() << "an unreadable connection string was accepted";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cr"), std::string::npos) << e.what();
+    }
+    // Port 1 of this machine takes no connections.
+    try {
+        PgStorage storage("postgresql://jotvale:s3cr3tpw@127.0.0.1:1/journal");
+        ADD_FAILURE() << "connected to nothing";
+    } catch (const StorageError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("127.0.0.1:1/journal"), std::string::npos) << message;
+        EXPECT_EQ(message.find("s3cr3tpw"), std::string::npos) << message;
+    }
 }
