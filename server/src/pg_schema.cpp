@@ -7,7 +7,10 @@ std::string rowTable(const std::string& table) {
     return "CREATE TABLE " + table +
            " (USER_ID BIGINT NOT NULL, ROW_ID TEXT NOT NULL, BODY TEXT NOT NULL,"
            " CHANGED_AT BIGINT NOT NULL, CHANGED_SESSION BIGINT NOT NULL,"
-           " CHANGED_DEVICE TEXT NOT NULL, PRIMARY KEY (USER_ID, ROW_ID));"
+           " CHANGED_DEVICE TEXT NOT NULL,"
+           // The row's place among those written with the same stamp, so that they are read
+           // back in the order they were written.
+           " CHANGED_ORDER BIGINT NOT NULL, PRIMARY KEY (USER_ID, ROW_ID));"
            "CREATE INDEX " +
            table + "_CHANGED ON " + table + " (USER_ID, CHANGED_AT);";
 }

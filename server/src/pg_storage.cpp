@@ -12,7 +12,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace jotvale::server {
 namespace {
@@ -101,16 +101,18 @@ std::vector<std::pair<std::string, std::string>> statements() {
         all.emplace_back(rowStatement("find_rows", kind),
                          select + " WHERE USER_ID = $1 AND ROW_ID = ANY($2::text[])");
         all.emplace_back(rowStatement("changed_after", kind),
-                         select + " WHERE USER_ID = $1 AND CHANGED_AT > $2 ORDER BY CHANGED_AT");
+                         select + " WHERE USER_ID = $1 AND CHANGED_AT > $2"
+                                  " ORDER BY CHANGED_AT, CHANGED_ORDER");
         all.emplace_back(
             rowStatement("put_rows", kind),
             "INSERT INTO " + table +
-                " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE)"
-                " SELECT $1, R.* FROM unnest($2::text[], $3::text[], $4::bigint[], $5::bigint[],"
-                " $6::text[]) AS R ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
+                " (USER_ID, ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE,"
+                " CHANGED_ORDER) SELECT $1, R.* FROM unnest($2::text[], $3::text[], $4::bigint[],"
+                " $5::bigint[], $6::text[]) WITH ORDINALITY AS R"
+                " ON CONFLICT (USER_ID, ROW_ID) DO UPDATE SET"
                 " BODY = EXCLUDED.BODY, CHANGED_AT = EXCLUDED.CHANGED_AT,"
                 " CHANGED_SESSION = EXCLUDED.CHANGED_SESSION,"
-                " CHANGED_DEVICE = EXCLUDED.CHANGED_DEVICE");
+                " CHANGED_DEVICE = EXCLUDED.CHANGED_DEVICE, CHANGED_ORDER = EXCLUDED.CHANGED_ORDER");
     }
     return all;
 }
@@ -326,12 +328,17 @@ public:
 
     void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) override {
         // One statement may change a row only once, so of rows under the same id only the last
-        // one goes in, which is what writing them in order would leave.
-        std::unordered_set<std::string_view> taken;
+        // one goes in, in the place of the first, which is what writing them in order would
+        // leave.
+        std::unordered_map<std::string_view, std::size_t> placeOf;
         std::vector<const StoredRow*> last;
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-            if (taken.insert(row->id).second)
-                last.push_back(&*row);
+        for (const StoredRow& row : rows) {
+            const auto [place, isNew] = placeOf.try_emplace(row.id, last.size());
+            if (isNew)
+                last.push_back(&row);
+            else
+                last[place->second] = &row;
+        }
         if (last.empty())
             return;
         std::vector<const std::string*> ids, bodies, devices;

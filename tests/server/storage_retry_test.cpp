@@ -128,7 +128,9 @@ TEST(StorageRetryTest, aTransactionEndedForADeadlockRunsAgainAndLandsOnce) {
     });
     EXPECT_NO_THROW(one.get());
     EXPECT_NO_THROW(two.get());
-    EXPECT_EQ(runs.load(), 3); // one of them ran twice
+    // At least one of them ran again; a rerun may meet the other again before it ends, and is
+    // then ended and run once more.
+    EXPECT_GE(runs.load(), 3);
 
     first->reading([](StorageTransaction& tx) {
         std::vector<std::string> ids;

@@ -143,7 +143,7 @@ TEST(PostgresUrlTest, descriptionsAndConnectionErrorsNameHostAndDatabaseOnly) {
         {"postgresql://jotvale:s3cr%40t@db.example.org:6543/journal",
          "postgresql db.example.org:6543/journal"},
         {"postgres://jotvale@127.0.0.1/journal?password=s3cr@t", "postgresql 127.0.0.1:5432/journal"},
-        {"postgresql://jotvale:s3cr@t@[::1]/j", "postgresql ::1:5432/j"},
+        {"postgresql://jotvale:s3cr%40t@[::1]/j", "postgresql ::1:5432/j"},
         {"postgresql:///journal?host=/run/postgresql&port=5433",
          "postgresql /run/postgresql:5433/journal"},
     };

@@ -36,16 +36,14 @@ const char* backendName(Backend backend) {
 std::string testClusterUrl() {
     if (const char* url = std::getenv("JOTVALE_TEST_POSTGRESQL"); url && *url)
         return url;
-    if (const char* file = std::getenv("JOTVALE_TEST_POSTGRESQL_URL_FILE"); file && *file) {
-        std::ifstream in(file);
-        std::string url;
-        if (std::getline(in, url) && !url.empty())
-            return url;
-        throw std::runtime_error(std::string("no PostgreSQL test cluster: ") + file +
-                                 " is missing or empty");
-    }
-    throw std::runtime_error("no PostgreSQL test cluster: start one with"
-                             " scripts/postgres-test-server and set JOTVALE_TEST_POSTGRESQL");
+    // Where the cluster that ctest starts writes its connection string.
+    std::ifstream in(JOTVALE_TEST_POSTGRESQL_URL_FILE);
+    std::string url;
+    if (std::getline(in, url) && !url.empty())
+        return url;
+    throw std::runtime_error("no PostgreSQL test cluster: run the tests through ctest, or start"
+                             " one with scripts/postgres-test-server and set"
+                             " JOTVALE_TEST_POSTGRESQL to the address it prints");
 }
 
 TestDatabase::TestDatabase(Backend backend)

@@ -9,9 +9,8 @@
 namespace jotvale::server::testing {
 
 // Which store the server tests run against: SQLite unless JOTVALE_TEST_STORAGE=postgresql. The
-// PostgreSQL cluster is named by JOTVALE_TEST_POSTGRESQL (a connection URI without a database)
-// or by the file JOTVALE_TEST_POSTGRESQL_URL_FILE holding one, as scripts/postgres-test-server
-// writes it.
+// PostgreSQL cluster is named by JOTVALE_TEST_POSTGRESQL (a connection URI without a database),
+// or else is the one ctest starts with scripts/postgres-test-server.
 enum class Backend { Sqlite, Postgres };
 Backend testBackend();
 const char* backendName(Backend backend);
