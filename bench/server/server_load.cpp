@@ -151,6 +151,10 @@ public:
     int portFor(int client) const {
         return processes_[static_cast<std::size_t>(client) % processes_.size()]->port();
     }
+    ~Servers() {
+        for (const auto& process : processes_)
+            process->requestStop();
+    }
     double cpuSeconds() const {
         double total = 0;
         for (const auto& process : processes_)

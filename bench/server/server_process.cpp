@@ -84,8 +84,14 @@ ServerProcess::ServerProcess(const std::string& database, std::size_t connection
     close(portPipe[0]);
 }
 
+void ServerProcess::requestStop() {
+    if (stopWriter_ >= 0)
+        close(stopWriter_);
+    stopWriter_ = -1;
+}
+
 ServerProcess::~ServerProcess() {
-    close(stopWriter_);
+    requestStop();
     waitpid(pid_, nullptr, 0);
 }
 

@@ -18,6 +18,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    // Tells the server to stop without waiting for it. A child forked later holds a copy of this
+    // pipe, so of several servers every one must be told before any is waited for.
+    void requestStop();
     // User and system processor time the child has used so far, in seconds.
     double cpuSeconds() const;
 
