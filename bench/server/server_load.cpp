@@ -255,9 +255,10 @@ std::pair<double, double> insertDirectly(pqxx::connection& db, std::int64_t user
     const auto start = Steady::now();
     pqxx::work t(db);
     Micros stamp = systemClock()();
+    std::int64_t order = 0;
     for (const Json& entry : entries)
         t.exec_prepared("insert", userId, entry["AppUUID"].get<std::string>(), entry.dump(),
-                        stamp++, userId, "Load_first");
+                        stamp++, userId, "Load_first", ++order);
     t.commit();
     return {std::chrono::duration<double, std::milli>(Steady::now() - start).count(),
             processCpuMs() - cpuStart};
@@ -298,7 +299,8 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
         { PgStorage schema(url); } // the server's schema, then closed
         pqxx::connection db(url);
         db.prepare("insert", "INSERT INTO JOURNAL_ENTRIES (USER_ID, ROW_ID, BODY, CHANGED_AT,"
-                             " CHANGED_SESSION, CHANGED_DEVICE) VALUES ($1, $2, $3, $4, $5, $6)");
+                             " CHANGED_SESSION, CHANGED_DEVICE, CHANGED_ORDER)"
+                             " VALUES ($1, $2, $3, $4, $5, $6, $7)");
         for (int r = 0; r < repeats; ++r) {
             const auto [wall, cpu] = insertDirectly(db, r + 1, uploads[static_cast<std::size_t>(r)]);
             directMs.push_back(wall);
