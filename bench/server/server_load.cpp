@@ -4,14 +4,20 @@
 // against the same rows inserted directly through SQLite in one transaction.
 //
 //   server_load [--clients N] [--entries N] [--first-sync N] [--repeats N]
-//               [--only load|first-sync]
+//               [--only load|first-sync] [--postgres CLUSTER_URI] [--instances N]
+//
+// With --postgres the servers run over a fresh database in that PostgreSQL cluster (a URI
+// without a database, as scripts/postgres-test-server prints), --instances of them sharing it.
+#include "bench_database.h"
 #include "server_process.h"
 #include "sqlite_statement.h"
+#include "pg_storage.h"
 #include "sqlite_storage.h"
 #include "time_stamps.h"
 #include "wire.h"
 
 #include <httplib.h>
+#include <pqxx/pqxx>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,8 +25,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
-#include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,22 +51,10 @@ struct Client {
     std::string firstFailure;
 };
 
-// A fresh folder for one scenario's database files, removed with it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("jotvale-server-load-" + std::to_string(std::random_device{}()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+// Where the servers keep their data, and how many of them share it.
+struct Setup {
+    std::string postgresCluster; // empty: SQLite
+    int instances = 1;
 };
 
 Json decodeInner(const std::string& body) {
@@ -146,13 +139,40 @@ double percentile(const std::vector<double>& sorted, double p) {
                : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
 }
 
-void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
-    const ScratchFolder folder;
-    ServerProcess server(folder.file("server.db"), static_cast<std::size_t>(clients) + 1);
+// The server instances over one fresh database, and their processor time together.
+class Servers {
+public:
+    Servers(const BenchDatabase& database, int instances, std::size_t connectionsPerAddress) {
+        for (int i = 0; i < instances; ++i)
+            processes_.push_back(
+                std::make_unique<ServerProcess>(database.location(), connectionsPerAddress));
+    }
+    // Clients are spread over the instances in turn, as a load balancer would.
+    int portFor(int client) const {
+        return processes_[static_cast<std::size_t>(client) % processes_.size()]->port();
+    }
+    ~Servers() {
+        for (const auto& process : processes_)
+            process->requestStop();
+    }
+    double cpuSeconds() const {
+        double total = 0;
+        for (const auto& process : processes_)
+            total += process->cpuSeconds();
+        return total;
+    }
+
+private:
+    std::vector<std::unique_ptr<ServerProcess>> processes_;
+};
+
+void runScenario(const Scenario& scenario, int clients, int entriesPerClient, const Setup& setup) {
+    const BenchDatabase database(setup.postgresCluster);
+    const Servers server(database, setup.instances, static_cast<std::size_t>(clients) + 1);
 
     std::vector<Client> state(static_cast<std::size_t>(clients));
     {
-        httplib::Client http("127.0.0.1", server.port());
+        httplib::Client http("127.0.0.1", server.portFor(0));
         for (int i = 0; i < clients; ++i) {
             const std::string name = scenario.sharedUser ? "shared" : "client" + std::to_string(i);
             const Json reply = account(http, name, !scenario.sharedUser || i == 0);
@@ -166,7 +186,7 @@ void runScenario(const Scenario& scenario, int clients, int entriesPerClient) {
     const auto start = Steady::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i)
-        threads.emplace_back(runClient, server.port(), std::ref(state[i]), i, entriesPerClient,
+        threads.emplace_back(runClient, server.portFor(i), std::ref(state[i]), i, entriesPerClient,
                              scenario.entriesPerRequest);
     for (auto& t : threads)
         t.join();
@@ -228,10 +248,26 @@ std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId, const
             processCpuMs() - cpuStart};
 }
 
+// The same, through PostgreSQL: one prepared insert per row, in one transaction.
+std::pair<double, double> insertDirectly(pqxx::connection& db, std::int64_t userId,
+                                         const Json& entries) {
+    const double cpuStart = processCpuMs();
+    const auto start = Steady::now();
+    pqxx::work t(db);
+    Micros stamp = systemClock()();
+    std::int64_t order = 0;
+    for (const Json& entry : entries)
+        t.exec_prepared("insert", userId, entry["AppUUID"].get<std::string>(), entry.dump(),
+                        stamp++, userId, "Load_first", ++order);
+    t.commit();
+    return {std::chrono::duration<double, std::milli>(Steady::now() - start).count(),
+            processCpuMs() - cpuStart};
+}
+
 // A device with an empty journal and `entries` entries syncs for the first time; each repeat is
 // a new account. The same rows then go straight into a fresh database of the same schema.
-void runFirstSync(int entries, int repeats) {
-    const ScratchFolder folder;
+void runFirstSync(int entries, int repeats, const Setup& setup) {
+    BenchDatabase database(setup.postgresCluster);
     std::vector<double> syncMs;
     std::vector<double> syncCpuMs;
     std::vector<double> directMs;
@@ -240,7 +276,7 @@ void runFirstSync(int entries, int repeats) {
     int failures = 0;
     std::string firstFailure;
     {
-        ServerProcess server(folder.file("server.db"), 2);
+        ServerProcess server(database.location(), 2);
         httplib::Client http("127.0.0.1", server.port());
         http.set_read_timeout(120, 0);
         for (int r = 0; r < repeats; ++r) {
@@ -258,8 +294,20 @@ void runFirstSync(int entries, int repeats) {
             syncMs.push_back(client.latenciesMs.back());
         }
     }
-    {
-        const std::string path = folder.file("direct.db");
+    if (database.isPostgres()) {
+        const std::string url = database.sibling("direct");
+        { PgStorage schema(url); } // the server's schema, then closed
+        pqxx::connection db(url);
+        db.prepare("insert", "INSERT INTO JOURNAL_ENTRIES (USER_ID, ROW_ID, BODY, CHANGED_AT,"
+                             " CHANGED_SESSION, CHANGED_DEVICE, CHANGED_ORDER)"
+                             " VALUES ($1, $2, $3, $4, $5, $6, $7)");
+        for (int r = 0; r < repeats; ++r) {
+            const auto [wall, cpu] = insertDirectly(db, r + 1, uploads[static_cast<std::size_t>(r)]);
+            directMs.push_back(wall);
+            directCpuMs.push_back(cpu);
+        }
+    } else {
+        const std::string path = database.sibling("direct.db");
         { SqliteStorage schema(path); } // the server's schema and settings, then closed
         sqlite3* db = nullptr;
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
@@ -279,9 +327,10 @@ void runFirstSync(int entries, int repeats) {
     // The processor times are robust against other load on the machine; the server's is read in
     // clock ticks (10 ms).
     std::printf("first sync of %d entries, median of %d: sync %.1f ms (server CPU %.0f ms), the"
-                " same inserts through SQLite in one transaction %.1f ms (CPU %.0f ms),"
+                " same inserts through %s in one transaction %.1f ms (CPU %.0f ms),"
                 " ratio %.2f (CPU %.2f)  failures %d\n",
-                entries, repeats, sync, syncCpu, direct, directCpu,
+                entries, repeats, sync, syncCpu, database.isPostgres() ? "PostgreSQL" : "SQLite",
+                direct, directCpu,
                 direct > 0 ? sync / direct : 0.0, directCpu > 0 ? syncCpu / directCpu : 0.0,
                 failures);
     if (failures > 0)
@@ -296,6 +345,7 @@ int main(int argc, char** argv) {
     int firstSyncEntries = 10'000;
     int repeats = 5;
     std::string only;
+    Setup setup;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--clients")
@@ -308,10 +358,16 @@ int main(int argc, char** argv) {
             repeats = std::max(1, std::atoi(argv[i + 1]));
         else if (flag == "--only")
             only = argv[i + 1];
+        else if (flag == "--postgres")
+            setup.postgresCluster = argv[i + 1];
+        else if (flag == "--instances")
+            setup.instances = std::max(1, std::atoi(argv[i + 1]));
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (only != "first-sync") {
-        std::printf("%d clients, %d new entries each, all at once\n", clients, entries);
+        std::printf("%d clients, %d new entries each, all at once, %d instance(s) over %s\n",
+                    clients, entries, setup.instances,
+                    setup.postgresCluster.empty() ? "SQLite" : "PostgreSQL");
         const Scenario scenarios[] = {
             {"one entry per sync, separate accounts", 1, false},
             // Every reply here also carries what the other devices sent lately (including the
@@ -321,9 +377,9 @@ int main(int argc, char** argv) {
             {"all entries in one sync, separate accounts", entries, false},
         };
         for (const Scenario& s : scenarios)
-            runScenario(s, clients, entries);
+            runScenario(s, clients, entries, setup);
     }
     if (only != "load")
-        runFirstSync(firstSyncEntries, repeats);
+        runFirstSync(firstSyncEntries, repeats, setup);
     return 0;
 }

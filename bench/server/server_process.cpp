@@ -1,6 +1,7 @@
 #include "server_process.h"
 
 #include "http_server.h"
+#include "pg_storage.h"
 #include "sqlite_storage.h"
 #include "trivia_bank.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -17,17 +19,21 @@ using namespace jotvale::server;
 
 namespace {
 
-[[noreturn]] void serve(const std::string& databasePath, std::size_t connectionsPerAddress,
+[[noreturn]] void serve(const std::string& database, std::size_t connectionsPerAddress,
                         int portWriter, int stopReader) {
     int port = -1;
     try {
-        SqliteStorage storage(databasePath);
+        std::unique_ptr<Storage> storage;
+        if (isPostgresUrl(database))
+            storage = std::make_unique<PgStorage>(database);
+        else
+            storage = std::make_unique<SqliteStorage>(database);
         const TriviaBank bank = TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE);
         ServerSettings settings;
         settings.passwordCost = PasswordCost::minimum(); // accounts are set up, not measured
         settings.log = [](const std::string&) {};
         settings.connections.connectionsPerAddress = connectionsPerAddress;
-        HttpServer server(storage, bank, settings);
+        HttpServer server(*storage, bank, settings);
         port = server.bindAnyPort("127.0.0.1");
         if (write(portWriter, &port, sizeof port) != sizeof port || port < 0)
             _exit(1);
@@ -52,7 +58,7 @@ namespace {
 
 } // namespace
 
-ServerProcess::ServerProcess(const std::string& databasePath, std::size_t connectionsPerAddress) {
+ServerProcess::ServerProcess(const std::string& database, std::size_t connectionsPerAddress) {
     int portPipe[2];
     int stopPipe[2];
     if (pipe(portPipe) != 0 || pipe(stopPipe) != 0)
@@ -64,7 +70,7 @@ ServerProcess::ServerProcess(const std::string& databasePath, std::size_t connec
     if (pid_ == 0) {
         close(portPipe[0]);
         close(stopPipe[1]);
-        serve(databasePath, connectionsPerAddress, portPipe[1], stopPipe[0]);
+        serve(database, connectionsPerAddress, portPipe[1], stopPipe[0]);
     }
     close(portPipe[1]);
     close(stopPipe[0]);
@@ -78,8 +84,14 @@ ServerProcess::ServerProcess(const std::string& databasePath, std::size_t connec
     close(portPipe[0]);
 }
 
+void ServerProcess::requestStop() {
+    if (stopWriter_ >= 0)
+        close(stopWriter_);
+    stopWriter_ = -1;
+}
+
 ServerProcess::~ServerProcess() {
-    close(stopWriter_);
+    requestStop();
     waitpid(pid_, nullptr, 0);
 }
 

@@ -1,11 +1,13 @@
 #include "http_server.h"
 #include "options.h"
+#include "pg_storage.h"
 #include "sqlite_storage.h"
 #include "trivia_bank.h"
 
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -51,16 +53,25 @@ int main(int argc, char** argv) {
         const TriviaBank bank =
             TriviaBank::load(options->questions.empty() ? findQuestionBank() : options->questions);
 
-        const std::string databasePath =
+        const std::string database =
             options->database.empty() ? defaultDatabasePath() : options->database;
-        if (const fs::path folder = fs::path(databasePath).parent_path(); !folder.empty())
-            fs::create_directories(folder);
-        SqliteStorage storage(databasePath);
+        // A PostgreSQL connection string may carry a password: only its host and database are
+        // ever printed.
+        std::string databaseName = database;
+        std::unique_ptr<Storage> storage;
+        if (isPostgresUrl(database)) {
+            databaseName = describePostgresUrl(database);
+            storage = std::make_unique<PgStorage>(database);
+        } else {
+            if (const fs::path folder = fs::path(database).parent_path(); !folder.empty())
+                fs::create_directories(folder);
+            storage = std::make_unique<SqliteStorage>(database);
+        }
 
         ServerSettings settings;
         if (!options->certificate.empty())
             settings.tls = TlsFiles{options->certificate, options->privateKey};
-        HttpServer server(storage, bank, settings);
+        HttpServer server(*storage, bank, settings);
         if (!server.valid()) {
             std::cerr << "jotvale-server: cannot load the TLS certificate or key\n";
             return 1;
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
         waiter.detach();
 
         std::cout << "jotvale-server listening on " << (settings.tls ? "https" : "http") << "://"
-                  << options->host << ":" << options->port << " (database " << databasePath << ", "
+                  << options->host << ":" << options->port << " (database " << databaseName << ", "
                   << bank.questions().size() << " questions)" << std::endl;
         server.listen();
         std::cout << "jotvale-server stopped" << std::endl;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -11,11 +13,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace jotvale::server {
-
-class StorageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The prepared statements of one connection, kept by their SQL text so that each is compiled once.
 // Used by one thread at a time, like the connection itself.

@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace jotvale::server {
+
+// The store failed, or refused what was asked of it.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct UserRecord {
     std::int64_t id = 0;
@@ -70,6 +77,14 @@ public:
 
     // Next change stamp: the clock's time, but always later than every stamp handed out before.
     virtual Micros nextStamp(Micros now) = 0;
+    // The stamp for a change to one user's rows. Once it returns, no other transaction can stamp
+    // that user's rows until this one ends, and every such stamp handed out later is larger: what
+    // this transaction reads of the user's rows is all there will ever be up to its stamp. A
+    // store that runs one transaction at a time has that from nextStamp alone.
+    virtual Micros nextStampFor(std::int64_t userId, Micros now) {
+        (void)userId;
+        return nextStamp(now);
+    }
 
     // Accounts. insertUser gives nothing when the name key is taken.
     virtual std::optional<std::int64_t>

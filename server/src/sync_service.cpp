@@ -169,10 +169,12 @@ std::string SyncService::sync(std::string_view payloadText,
     const std::int64_t user = userId;
     // Stored rows are already the JSON text of their objects, so the reply is assembled from them
     // as text rather than parsed and written out again.
-    std::string reply = R"({"status":")" + std::string(statusSuccess) + '"';
+    std::string reply;
 
     storage_.atomically([&](StorageTransaction& tx) {
-        const Micros now = tx.nextStamp(clock_());
+        // A store may run this again after a failed attempt: the reply is that of the last run.
+        reply = R"({"status":")" + std::string(statusSuccess) + '"';
+        const Micros now = tx.nextStampFor(user, clock_());
         const std::int64_t writerSession = writerSessionOf(session, deviceId);
         const auto state = tx.writerState(user, writerSession, deviceId);
         // A writer met before is judged by what the server offered it, which needs no clock of

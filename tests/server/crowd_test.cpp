@@ -80,7 +80,9 @@ TEST(LoginThrottleTest, countsFailuresPerAddressAndPerAccountWithinTheWindow) {
 }
 
 TEST(PasswordHashingTest, aFullLineIsAnsweredBusyInsteadOfWaiting) {
-    SqliteStorage storage(":memory:");
+    TestDatabase database;
+    const auto opened = database.open();
+    Storage& storage = *opened;
     PasswordHasher hasher(PasswordCost::minimum(), HashingLimits{1, 0});
     Accounts accounts(storage, hasher, [] { return Micros{1'740'823'200'000'000}; });
     const Json ann{{"Username", "Ann"}, {"Email", "ann@example.org"}, {"Password", "pw"}};

@@ -9,18 +9,20 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 
 namespace jotvale::server::testing {
 
 void ServerFixture::SetUp() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("jotvale-server-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    storage_ = std::make_unique<SqliteStorage>((folder_ / "server.db").string());
+    database_ = std::make_unique<TestDatabase>();
+    storage_ = database_->open();
     bank_ = TriviaBank::load(JOTVALE_SERVER_QUESTIONS_FILE);
+    server_ = std::make_unique<HttpServer>(*storage_, *bank_, settings());
+    port_ = server_->bindAnyPort("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->listen(); });
+}
 
+ServerSettings ServerFixture::settings() {
     ServerSettings settings;
     settings.passwordCost = PasswordCost::minimum();
     settings.clock = [this] { return now_.load(); };
@@ -30,26 +32,39 @@ void ServerFixture::SetUp() {
     };
     settings.maxBodyBytes = maxBodyBytes_;
     configure(settings);
-    server_ = std::make_unique<HttpServer>(*storage_, *bank_, settings);
-    port_ = server_->bindAnyPort("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_->listen(); });
+    return settings;
+}
+
+int ServerFixture::addInstance() {
+    Instance instance;
+    instance.storage = database_->open();
+    instance.server = std::make_unique<HttpServer>(*instance.storage, *bank_, settings());
+    const int port = instance.server->bindAnyPort("127.0.0.1");
+    EXPECT_GT(port, 0);
+    instance.thread = std::thread([server = instance.server.get()] { server->listen(); });
+    instances_.push_back(std::move(instance));
+    return port;
 }
 
 void ServerFixture::TearDown() {
+    for (Instance& instance : instances_) {
+        instance.server->stop();
+        if (instance.thread.joinable())
+            instance.thread.join();
+    }
+    instances_.clear();
     if (server_)
         server_->stop();
     if (thread_.joinable())
         thread_.join();
     server_.reset();
     storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    database_.reset();
 }
 
 Reply ServerFixture::post(const std::string& operation, const std::string& body,
-                          const std::optional<std::string>& token) {
-    httplib::Client client("127.0.0.1", port_);
+                          const std::optional<std::string>& token, int port) {
+    httplib::Client client("127.0.0.1", port ? port : port_);
     client.set_tcp_nodelay(true);
     // Some requests carry megabytes of deeply nested text; on a busy machine their answer can
     // take longer than the client library's default of five seconds.
@@ -76,10 +91,11 @@ Reply ServerFixture::post(const std::string& operation, const std::string& body,
 }
 
 Reply ServerFixture::call(const std::string& operation, const std::string& member,
-                          const Json& payload, const std::optional<std::string>& token) {
+                          const Json& payload, const std::optional<std::string>& token,
+                          int port) {
     Json outer;
     outer[member] = payload.dump();
-    return post(operation, outer.dump(), token);
+    return post(operation, outer.dump(), token, port);
 }
 
 Reply ServerFixture::registerUser(const std::string& name, const std::string& password) {
@@ -119,7 +135,8 @@ Json ServerFixture::syncPayload(const Device& device, const Json& entries, const
 Reply ServerFixture::sync(Device& device, const Json& entries, const Json& reminders,
                           const Json& urls, const Json& notebooks) {
     Reply reply = call("SYNCDATABASE", "syncPayloadJson",
-                       syncPayload(device, entries, reminders, urls, notebooks), device.token);
+                       syncPayload(device, entries, reminders, urls, notebooks), device.token,
+                       device.port);
     if (reply.ok()) {
         device.lastSyncTime = formatUtcTime(now_.load());
         advance(1'000'000);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "http_server.h"
-#include "sqlite_storage.h"
+#include "test_storage.h"
 #include "trivia_bank.h"
 #include "wire.h"
 
@@ -33,10 +33,11 @@ struct Device {
     std::string token;
     std::string deviceId;
     std::string lastSyncTime = "1900-01-01T00:00:00";
+    int port = 0; // the server instance it talks to; 0 for the first one
 };
 
-// A real server on a free port of 127.0.0.1, over an SQLite file in a fresh folder, with a clock
-// the test moves by hand.
+// A real server on a free port of 127.0.0.1, over a fresh database of the backend under test, with a
+// clock the test moves by hand. More instances of the server can share that database.
 class ServerFixture : public ::testing::Test {
 protected:
     static constexpr Micros startTime = 1'740'823'200'000'000; // 2025-03-01T10:00:00Z
@@ -44,11 +45,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // To the first instance, or to the one listening on `port`.
     Reply post(const std::string& operation, const std::string& body,
-               const std::optional<std::string>& token = std::nullopt);
+               const std::optional<std::string>& token = std::nullopt, int port = 0);
     // The usual envelope: the payload as JSON text inside the named member.
     Reply call(const std::string& operation, const std::string& member, const Json& payload,
-               const std::optional<std::string>& token = std::nullopt);
+               const std::optional<std::string>& token = std::nullopt, int port = 0);
 
     Reply registerUser(const std::string& name, const std::string& password);
     Reply login(const std::string& name, const std::string& password);
@@ -67,6 +69,10 @@ protected:
     // Waits (a few seconds at most) until at least `expected` lines are there.
     std::vector<std::string> logLines(std::size_t expected);
     Storage& storage() { return *storage_; }
+    Backend backend() const { return database_->backend(); }
+    // Starts one more server instance, with a store of its own over the same database, and gives
+    // its port.
+    int addInstance();
     HttpServer& server() { return *server_; }
     int port() const { return port_; }
 
@@ -85,12 +91,20 @@ protected:
     static std::string readUntilClosed(int socket, std::chrono::milliseconds wait, bool& closed);
 
 private:
-    std::filesystem::path folder_;
-    std::unique_ptr<SqliteStorage> storage_;
+    struct Instance {
+        std::unique_ptr<Storage> storage;
+        std::unique_ptr<HttpServer> server;
+        std::thread thread;
+    };
+    ServerSettings settings();
+
+    std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<Storage> storage_;
     std::optional<TriviaBank> bank_;
     std::unique_ptr<HttpServer> server_;
     std::thread thread_;
     int port_ = 0;
+    std::vector<Instance> instances_;
     std::atomic<Micros> now_{startTime};
     std::mutex logMutex_;
     std::vector<std::string> log_;

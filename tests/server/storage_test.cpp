@@ -1,5 +1,7 @@
+#include "pg_storage.h"
 #include "sqlite_statement.h"
 #include "sqlite_storage.h"
+#include "test_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <thread>
 
 using namespace jotvale::server;
+using namespace jotvale::server::testing;
 using namespace std::chrono_literals;
 
 namespace {
@@ -35,8 +38,15 @@ TEST_F(SqliteStorageTest, commitsReachTheDiskBeforeTheyAreAnswered) {
     EXPECT_TRUE(storage.commitsAreDurable());
 }
 
-TEST_F(SqliteStorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
-    SqliteStorage storage(databasePath());
+// Over the store under test (SQLite or PostgreSQL).
+class StorageTest : public ::testing::Test {
+protected:
+    TestDatabase database_;
+    std::unique_ptr<Storage> opened_ = database_.open();
+    Storage& storage = *opened_;
+};
+
+TEST_F(StorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
     storage.atomically([](StorageTransaction& tx) {
         const auto user = tx.insertUser("Ann", "ann", "a@example.org", "hash", 1);
         tx.insertSession(*user, "before", 2);
@@ -78,13 +88,13 @@ TEST_F(SqliteStorageTest, readsRunBesideAWriteAndSeeWhatWasCommittedBeforeIt) {
 
 } // namespace
 
-// A whole upload is looked up and written as one batch. Ids reach the lookup as JSON text, so
-// ids that need escaping there must still find exactly their own row.
-TEST_F(SqliteStorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
-    SqliteStorage storage(databasePath());
+// A whole upload is looked up and written as one batch. Ids reach the lookup as one bound list
+// (JSON text or an array literal), so ids that need escaping there must still find exactly their
+// own row.
+TEST_F(StorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
     const std::vector<std::string> ids = {
         "plain", "with \"quotes\"", "back\\slash", "line\nbreak", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\x93",
-        "[\"not\",\"a list\"]", "0", "00"};
+        "[\"not\",\"a list\"]", "{\"a\",\"b\"}", "{}", "NULL", "", "0", "00"};
     storage.atomically([&](StorageTransaction& tx) {
         std::vector<StoredRow> rows;
         for (const std::string& id : ids)
@@ -204,4 +214,43 @@ TEST_F(SqliteStorageTest, writesArrivingTogetherShareOneCommitAndFailAlone) {
     EXPECT_EQ(heard[2].error, "the work gave up");
     EXPECT_NE(heard[4].error.find("UNIQUE"), std::string::npos) << heard[4].error;
     storage.reading([](StorageTransaction& tx) { EXPECT_TRUE(tx.findSession("first")); });
+}
+
+// The connection string may carry a password; what the server prints of it never does.
+TEST(PostgresUrlTest, descriptionsAndConnectionErrorsNameHostAndDatabaseOnly) {
+    struct Case {
+        const char* url;
+        const char* described;
+    };
+    const Case cases[] = {
+        {"postgresql://jotvale:s3cr%40t@db.example.org:6543/journal",
+         "postgresql db.example.org:6543/journal"},
+        {"postgres://jotvale@127.0.0.1/journal?password=s3cr@t", "postgresql 127.0.0.1:5432/journal"},
+        {"postgresql://jotvale:s3cr%40t@[::1]/j", "postgresql ::1:5432/j"},
+        {"postgresql:///journal?host=/run/postgresql&port=5433",
+         "postgresql /run/postgresql:5433/journal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_TRUE(isPostgresUrl(c.url));
+        EXPECT_EQ(describePostgresUrl(c.url), c.described);
+    }
+    for (const char* file : {"server.db", "/var/lib/jotvale/postgresql.db", "postgresql:x.db"})
+        EXPECT_FALSE(isPostgresUrl(file)) << file;
+
+    try {
+        describePostgresUrl("postgresql://jotvale:s3cr%zzt@host/db");
+        ADD_FAILURE() << "an unreadable connection string was accepted";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cr"), std::string::npos) << e.what();
+    }
+    // Port 1 of this machine takes no connections.
+    try {
+        PgStorage storage("postgresql://jotvale:s3cr3tpw@127.0.0.1:1/journal");
+        ADD_FAILURE() << "connected to nothing";
+    } catch (const StorageError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("127.0.0.1:1/journal"), std::string::npos) << message;
+        EXPECT_EQ(message.find("s3cr3tpw"), std::string::npos) << message;
+    }
 }

@@ -76,7 +76,9 @@ TEST_F(UserNameAccountsTest, lookAlikesOfAnAccountCannotRegisterAndAnyFormLogsIn
 }
 
 TEST(UserNameUpgradeTest, accountsKeyedTheOldWayAreRekeyedAndStillLogIn) {
-    SqliteStorage storage(":memory:");
+    TestDatabase database;
+    const auto opened = database.open();
+    Storage& storage = *opened;
     PasswordHasher hasher(PasswordCost::minimum());
     const Micros now = 1'740'823'200'000'000;
     const std::string hash = hasher.hash("pw");
