@@ -38,6 +38,7 @@ constexpr int kServerOthers = 40;
 constexpr qint64 kFirstServerId = 5'000'000;
 const QString kSavedEntryId = QStringLiteral("1000");
 const QString kTaskId = QStringLiteral("2000");
+const QString kReminderEdit = QStringLiteral("reminder");
 
 // Preferences in a JSON file beside the database, replaced whole (write, then rename) on every
 // change, so a kill leaves either the old file or the new one.
@@ -301,7 +302,9 @@ QString checkReminder(const QString& folder) {
 } // namespace
 
 QStringList operations() {
-    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete")};
+    // Spelled out: the test reads this list while the constants above may not be built yet.
+    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete"),
+            QStringLiteral("reminder")};
 }
 
 void prepare(const QString& operation, const QString& folder) {

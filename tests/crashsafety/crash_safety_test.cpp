@@ -65,7 +65,7 @@ std::vector<long long> killPoints(long long calls, int wanted, unsigned seed) {
     return {chosen.begin(), chosen.end()};
 }
 
-// JOTVALE_CRASH_OPERATIONS (names separated by commas) picks others, e.g. "reminder".
+// JOTVALE_CRASH_OPERATIONS (names separated by commas) picks some of them, e.g. "save,reminder".
 QStringList chosenOperations() {
     const QString chosen = qEnvironmentVariable("JOTVALE_CRASH_OPERATIONS");
     return chosen.isEmpty() ? crashops::operations() : chosen.split(QLatin1Char(','));
