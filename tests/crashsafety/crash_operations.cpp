@@ -389,4 +389,20 @@ QString checkLeftover(const QString& operation, const QString& folder) {
     return checkReminder(folder);
 }
 
+bool applied(const QString& operation, const QString& folder) {
+    if (operation == QLatin1String("sync"))
+        return one(folder, QStringLiteral("SELECT COUNT(*) FROM USER_REMINDERS")) ==
+               QString::number(kServerOthers);
+    if (operation == QLatin1String("save"))
+        return one(folder, QStringLiteral("SELECT ENTRYCONTENT FROM JOURNAL_ENTRIES WHERE "
+                                          "ENTRYID = '%1'")
+                               .arg(kSavedEntryId)) == QStringLiteral("after");
+    if (operation == QLatin1String("complete"))
+        return one(folder, QStringLiteral("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = "
+                                          "'%1'")
+                               .arg(kTaskId)) == QStringLiteral("1");
+    return one(folder, QStringLiteral("SELECT TITLE FROM USER_REMINDERS")) ==
+           QStringLiteral("after");
+}
+
 } // namespace crashops

@@ -20,5 +20,7 @@ void run(const QString& operation, const QString& folder);
 // What is wrong with the file (and preferences) an interrupted `operation` left; empty when it
 // was applied wholly or not at all.
 QString checkLeftover(const QString& operation, const QString& folder);
+// Whether a file that passed checkLeftover holds the operation applied rather than not at all.
+bool applied(const QString& operation, const QString& folder);
 
 } // namespace crashops
