@@ -200,24 +200,8 @@ ReminderRecord theReminder(Services& services) {
     return reminderFromColumns(columns, rows.first());
 }
 
-// Reads the first column of every row through a raw connection of its own.
 QStringList column(const QString& folder, const QString& sql) {
-    const QByteArray path = QDir(folder).filePath(AppDatabase::kFileName).toUtf8();
-    sqlite3* db = nullptr;
-    QStringList values;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) ==
-            SQLITE_OK)
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                values.append(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-        else
-            values.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return values;
+    return readColumn(QDir(folder).filePath(AppDatabase::kFileName), sql);
 }
 
 QString one(const QString& folder, const QString& sql) {
@@ -300,6 +284,25 @@ QString checkReminder(const QString& folder) {
 }
 
 } // namespace
+
+QStringList readColumn(const QString& databasePath, const QString& sql) {
+    const QByteArray path = databasePath.toUtf8();
+    sqlite3* db = nullptr;
+    QStringList values;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                values.append(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+        else
+            values.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
+}
 
 QStringList operations() {
     // Spelled out: the test reads this list while the constants above may not be built yet.

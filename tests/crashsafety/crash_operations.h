@@ -20,6 +20,10 @@ void run(const QString& operation, const QString& folder);
 // What is wrong with the file (and preferences) an interrupted `operation` left; empty when it
 // was applied wholly or not at all.
 QString checkLeftover(const QString& operation, const QString& folder);
+// The first column of every row of `sql` in the SQLite file at `databasePath`, read through a raw
+// connection of its own; one "error: " line when the statement fails.
+QStringList readColumn(const QString& databasePath, const QString& sql);
+
 // Whether a file that passed checkLeftover holds the operation applied rather than not at all.
 bool applied(const QString& operation, const QString& folder);
 

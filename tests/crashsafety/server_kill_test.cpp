@@ -9,6 +9,7 @@
 // (JOTVALE_SERVER_KILLS, default 1; JOTVALE_CRASH_SEED), so some land before the request
 // arrives, some while the rows are written and some after the reply went out.
 
+#include "crashsafety/crash_operations.h"
 #include "platform/app_info.h"
 #include "platform/clock.h"
 #include "platform/file_session_token_store.h"
@@ -33,7 +34,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 
@@ -73,7 +73,10 @@ public:
                          QStringLiteral(JOTVALE_SERVER_QUESTIONS_FILE)});
         if (!m_process.waitForStarted(10'000))
             return false;
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        // A busy machine may take its time to start a program.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60'000) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
             if (socket.waitForConnected(100))
@@ -153,25 +156,13 @@ public:
     std::unique_ptr<JournalService> journal;
 };
 
-// The entries the server keeps (every user's): their number and the number of distinct bodies.
+// The server file's integrity check, the number of entries it keeps (every user's) and the number
+// of distinct bodies among them, separated by "/".
 QString serverEntries(const QString& databasePath) {
     QStringList values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-        SQLITE_OK) {
-        for (const char* sql : {"PRAGMA integrity_check", "SELECT COUNT(*) FROM JOURNAL_ENTRIES",
-                                "SELECT COUNT(DISTINCT BODY) FROM JOURNAL_ENTRIES"}) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-                sqlite3_step(statement) == SQLITE_ROW)
-                values.append(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-            else
-                values.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(db);
+    for (const char* sql : {"PRAGMA integrity_check", "SELECT COUNT(*) FROM JOURNAL_ENTRIES",
+                            "SELECT COUNT(DISTINCT BODY) FROM JOURNAL_ENTRIES"})
+        values.append(crashops::readColumn(databasePath, QLatin1String(sql)).join(QLatin1Char(',')));
     return values.join(QLatin1Char('/'));
 }
 
