@@ -3,7 +3,7 @@
 #include "kit/screen_asker.h"
 #include "platform/clock.h"
 #include "reminders/reminder_record.h"
-#include "reminders/reminder_switch.h"
+#include "reminders/reminder_alarms.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 
@@ -36,11 +36,12 @@ QCoro::Task<> insertPrompt(CQuery* cQ, StoredPrompt row, QString id, QString upd
     co_await written;
 }
 
+// One statement, so the rule, the switch and the dirty mark land together or not at all.
 QCoro::Task<> updatePrompt(CQuery* cQ, StoredPrompt row, QString id, QString updatedAt) {
     const QString sql = QStringLiteral(
         "UPDATE USER_REMINDERS SET TITLE = ?, BODY = ?, HOUR = ?, MINUTE = ?, RECURRENCE_RULE = ?, "
         "TARGET_YEAR = ?, TARGET_MONTH = ?, TARGET_DAY = ?, WEEKDAYS = ?, SHIFT_TO_FRIDAY = ?, "
-        "SHOW_ON_CALENDAR = ?, ISDIRTY = 1, UPDATEDAT = ? WHERE REMINDERID = ?");
+        "SHOW_ON_CALENDAR = ?, IS_ACTIVE = 1, ISDIRTY = 1, UPDATEDAT = ? WHERE REMINDERID = ?");
     QList<SqlValue> params = ruleValues(row);
     params << updatedAt << id;
     auto written = cQ->execSql(sql, params);
@@ -60,24 +61,16 @@ QCoro::Task<std::optional<ReminderRecord>> readBack(CQuery* cQ, QString id) {
     co_return reminderFromColumns(kColumns, rows.first());
 }
 
-QCoro::Task<> switchOne(ReminderSwitch* reminderSwitch, ReminderRecord reminder, bool on) {
-    QList<ReminderRecord> one;
-    one.append(std::move(reminder));
-    auto switched = reminderSwitch->_togglePrompt(&one, 0, on);
-    co_await switched;
-}
-
 } // namespace
 
 QCoro::Task<bool> savePrompt(PromptServices services, StoredPrompt row,
                              std::optional<ReminderRecord> existing) {
-    ReminderSwitch reminderSwitch(services.cQ, services.notifications, services.clock);
     bool written = false;
     QString failure;
     try {
         if (existing) {
-            auto switchedOff = switchOne(&reminderSwitch, *existing, false);
-            co_await switchedOff;
+            auto disarmed = disarmReminder(&services.notifications, *existing);
+            co_await disarmed;
         }
         const QString id = existing ? existing->id : encodings::newRowId(services.clock);
         const QString updatedAt = encodings::utcTimestampT(services.clock.now());
@@ -99,18 +92,19 @@ QCoro::Task<bool> savePrompt(PromptServices services, StoredPrompt row,
         }
         if (!saved)
             co_return true;
-        auto switchedOn = switchOne(&reminderSwitch, *saved, true);
-        co_await switchedOn;
+        auto armed = armReminder(&services.notifications, &services.clock, *saved);
+        co_await armed;
         co_return true;
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
 
-    // The old version was switched off before the write; a failed save must not leave it off.
+    // The old version's notifications were cancelled before the write; a failed write changed
+    // nothing stored, so a reminder that was on is armed again.
     if (existing && existing->isActive && !written) {
         try {
-            auto restored = switchOne(&reminderSwitch, *existing, true);
-            co_await restored;
+            auto rearmed = armReminder(&services.notifications, &services.clock, *existing);
+            co_await rearmed;
         } catch (const std::exception&) {
             // The notice below already tells the user that saving failed.
         }

@@ -38,6 +38,7 @@ constexpr int kServerOthers = 40;
 constexpr qint64 kFirstServerId = 5'000'000;
 const QString kSavedEntryId = QStringLiteral("1000");
 const QString kTaskId = QStringLiteral("2000");
+const QString kReminderEdit = QStringLiteral("reminder");
 
 // Preferences in a JSON file beside the database, replaced whole (write, then rename) on every
 // change, so a kill leaves either the old file or the new one.
@@ -200,24 +201,8 @@ ReminderRecord theReminder(Services& services) {
     return reminderFromColumns(columns, rows.first());
 }
 
-// Reads the first column of every row through a raw connection of its own.
 QStringList column(const QString& folder, const QString& sql) {
-    const QByteArray path = QDir(folder).filePath(AppDatabase::kFileName).toUtf8();
-    sqlite3* db = nullptr;
-    QStringList values;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) ==
-            SQLITE_OK)
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                values.append(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
-        else
-            values.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return values;
+    return readColumn(QDir(folder).filePath(AppDatabase::kFileName), sql);
 }
 
 QString one(const QString& folder, const QString& sql) {
@@ -301,8 +286,29 @@ QString checkReminder(const QString& folder) {
 
 } // namespace
 
+QStringList readColumn(const QString& databasePath, const QString& sql) {
+    const QByteArray path = databasePath.toUtf8();
+    sqlite3* db = nullptr;
+    QStringList values;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) ==
+            SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                values.append(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+        else
+            values.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
 QStringList operations() {
-    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete")};
+    // Spelled out: the test reads this list while the constants above may not be built yet.
+    return {QStringLiteral("sync"), QStringLiteral("save"), QStringLiteral("complete"),
+            QStringLiteral("reminder")};
 }
 
 void prepare(const QString& operation, const QString& folder) {
@@ -385,6 +391,22 @@ QString checkLeftover(const QString& operation, const QString& folder) {
     if (operation == QLatin1String("complete"))
         return checkComplete(folder);
     return checkReminder(folder);
+}
+
+bool applied(const QString& operation, const QString& folder) {
+    if (operation == QLatin1String("sync"))
+        return one(folder, QStringLiteral("SELECT COUNT(*) FROM USER_REMINDERS")) ==
+               QString::number(kServerOthers);
+    if (operation == QLatin1String("save"))
+        return one(folder, QStringLiteral("SELECT ENTRYCONTENT FROM JOURNAL_ENTRIES WHERE "
+                                          "ENTRYID = '%1'")
+                               .arg(kSavedEntryId)) == QStringLiteral("after");
+    if (operation == QLatin1String("complete"))
+        return one(folder, QStringLiteral("SELECT ISHIDDEN FROM JOURNAL_ENTRIES WHERE ENTRYID = "
+                                          "'%1'")
+                               .arg(kTaskId)) == QStringLiteral("1");
+    return one(folder, QStringLiteral("SELECT TITLE FROM USER_REMINDERS")) ==
+           QStringLiteral("after");
 }
 
 } // namespace crashops

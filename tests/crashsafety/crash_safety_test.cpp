@@ -1,5 +1,7 @@
-// Each operation is run in a child process that is killed at many file calls; the file it leaves
-// must pass the integrity check and hold the operation wholly or not at all. The suite tries a
+// Each operation is run in a child process that is killed at many file calls, or whose disk fills
+// up at one of them, or whose file can only be read; the file it leaves must pass the integrity
+// check and hold the operation wholly or not at all, and the child must report a failure exactly
+// when the operation is not there. The suite tries a
 // few seeded points per operation; scripts/crash-safety tries up to hundreds
 // (JOTVALE_CRASH_POINTS, JOTVALE_CRASH_SEED), which is every file call of these operations.
 
@@ -65,51 +67,103 @@ std::vector<long long> killPoints(long long calls, int wanted, unsigned seed) {
     return {chosen.begin(), chosen.end()};
 }
 
-// JOTVALE_CRASH_OPERATIONS (names separated by commas) picks others, e.g. "reminder".
+// JOTVALE_CRASH_OPERATIONS (names separated by commas) picks some of them, e.g. "save,reminder".
 QStringList chosenOperations() {
     const QString chosen = qEnvironmentVariable("JOTVALE_CRASH_OPERATIONS");
     return chosen.isEmpty() ? crashops::operations() : chosen.split(QLatin1Char(','));
 }
 const QStringList kOperations = chosenOperations();
 
-class CrashSafety : public ::testing::TestWithParam<QString> {};
+// The line of a child whose operation reported a failure.
+const QRegularExpression kFailureLine(QStringLiteral("^failed: "),
+                                      QRegularExpression::MultilineOption);
 
+// The starting file of an operation and the number of file calls a run to the end makes.
+class CrashSafety : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override {
+        const ChildResult prepared = runChild({QStringLiteral("prepare"), operation, start.path()});
+        ASSERT_EQ(prepared.exitCode, 0) << prepared.output.toStdString();
 
-TEST_P(CrashSafety, aKillAtAnyFileCallLeavesTheOperationWhollyAppliedOrNotAtAll) {
+        TempDocumentsFolder whole;
+        copyFolder(start.path(), whole.path());
+        const ChildResult completed =
+            runChild({QStringLiteral("run"), operation, whole.path(), QStringLiteral("0")});
+        ASSERT_EQ(completed.exitCode, 0) << completed.output.toStdString();
+        EXPECT_EQ(crashops::checkLeftover(operation, whole.path()).toStdString(), "");
+        EXPECT_TRUE(crashops::applied(operation, whole.path()));
+        const QRegularExpressionMatch calls =
+            QRegularExpression(QStringLiteral("calls (\\d+)")).match(completed.output);
+        ASSERT_TRUE(calls.hasMatch()) << completed.output.toStdString();
+        callCount = calls.captured(1).toLongLong();
+        ASSERT_GT(callCount, 0);
+    }
+
+    // Runs the child in `mode` over a copy of the starting file, left in `left`.
+    ChildResult runOnACopy(const TempDocumentsFolder& left, const QString& mode,
+                           const QString& argument = QString()) {
+        copyFolder(start.path(), left.path());
+        QStringList arguments{mode, operation, left.path()};
+        if (!argument.isEmpty())
+            arguments.append(argument);
+        return runChild(arguments);
+    }
+
+    std::vector<long long> points() const {
+        return killPoints(callCount, setting("JOTVALE_CRASH_POINTS", 4),
+                          static_cast<unsigned>(setting("JOTVALE_CRASH_SEED", 1)));
+    }
+
     const QString operation = GetParam();
     TempDocumentsFolder start;
-    const ChildResult prepared = runChild({QStringLiteral("prepare"), operation, start.path()});
-    ASSERT_EQ(prepared.exitCode, 0) << prepared.output.toStdString();
+    long long callCount = 0;
+};
 
-    // A run to the end says how many file calls the operation makes.
-    TempDocumentsFolder whole;
-    copyFolder(start.path(), whole.path());
-    const ChildResult completed =
-        runChild({QStringLiteral("run"), operation, whole.path(), QStringLiteral("0")});
-    ASSERT_EQ(completed.exitCode, 0) << completed.output.toStdString();
-    EXPECT_EQ(crashops::checkLeftover(operation, whole.path()).toStdString(), "");
-    const QRegularExpressionMatch calls =
-        QRegularExpression(QStringLiteral("calls (\\d+)")).match(completed.output);
-    ASSERT_TRUE(calls.hasMatch()) << completed.output.toStdString();
-    const long long callCount = calls.captured(1).toLongLong();
-    ASSERT_GT(callCount, 0);
-
-    const int wanted = setting("JOTVALE_CRASH_POINTS", 4);
-    const auto seed = static_cast<unsigned>(setting("JOTVALE_CRASH_SEED", 1));
+TEST_P(CrashSafety, aKillAtAnyFileCallLeavesTheOperationWhollyAppliedOrNotAtAll) {
     int killed = 0;
-    for (const long long point : killPoints(callCount, wanted, seed)) {
+    for (const long long point : points()) {
         SCOPED_TRACE("killed at file call " + std::to_string(point) + " of " +
                      std::to_string(callCount));
         TempDocumentsFolder left;
-        copyFolder(start.path(), left.path());
-        const ChildResult child = runChild({QStringLiteral("run"), operation, left.path(),
-                                            QString::number(point)});
+        const ChildResult child = runOnACopy(left, QStringLiteral("run"), QString::number(point));
         EXPECT_TRUE(child.killed) << child.output.toStdString();
         killed += child.killed;
         EXPECT_EQ(crashops::checkLeftover(operation, left.path()).toStdString(), "");
     }
     std::printf("%s: %lld file calls, killed at %d of them\n", qPrintable(operation), callCount,
                 killed);
+}
+
+// A disk that fills up at any write: the operation says it failed exactly when the file does not
+// hold it, and what it leaves is the old state, dirty marks and all, so it can be done again.
+TEST_P(CrashSafety, aFullDiskAtAnyWriteIsReportedAndLosesNothing) {
+    int failed = 0;
+    for (const long long point : points()) {
+        SCOPED_TRACE("writes refused from file call " + std::to_string(point) + " of " +
+                     std::to_string(callCount));
+        TempDocumentsFolder left;
+        const ChildResult child = runOnACopy(left, QStringLiteral("full"), QString::number(point));
+        ASSERT_FALSE(child.killed) << child.output.toStdString();
+        EXPECT_EQ(crashops::checkLeftover(operation, left.path()).toStdString(), "");
+        const bool reportedSuccess = child.exitCode == 0;
+        EXPECT_EQ(reportedSuccess, crashops::applied(operation, left.path()))
+            << child.output.toStdString();
+        if (!reportedSuccess) {
+            EXPECT_TRUE(child.output.contains(kFailureLine)) << child.output.toStdString();
+        }
+        failed += !reportedSuccess;
+    }
+    std::printf("%s: %lld file calls, a full disk from %zu of them, %d reported a failure\n",
+                qPrintable(operation), callCount, points().size(), failed);
+}
+
+TEST_P(CrashSafety, aFileThatCanOnlyBeReadIsReportedAndLeftAsItWas) {
+    TempDocumentsFolder left;
+    const ChildResult child = runOnACopy(left, QStringLiteral("readonly"));
+    EXPECT_EQ(child.exitCode, 1) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains(kFailureLine)) << child.output.toStdString();
+    EXPECT_EQ(crashops::checkLeftover(operation, left.path()).toStdString(), "");
+    EXPECT_FALSE(crashops::applied(operation, left.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CrashSafety,

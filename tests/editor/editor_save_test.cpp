@@ -1,8 +1,14 @@
 #include "editor_fixture.h"
 
+#include "support/file_fault_vfs.h"
+
 namespace {
 
 using testsupport::runTask;
+
+// Every connection of this program goes through the file-fault VFS, which passes everything
+// through until a test fills the disk.
+const bool kFileFaultsInstalled = (filefaults::install(), true);
 
 RichDocument deltaOf(const char* json) {
     return RichDocument::fromJsonText(QString::fromUtf8(json));
@@ -94,6 +100,50 @@ TEST_F(EditorTest, aFailedSaveKeepsTheScreenOpenAndCanBeRetried) {
     runTask(editor.save(deltaOf(R"([{"insert":"Keep me\n"}])"), QString()));
     EXPECT_EQ(stored("ENTRYCONTENT"), QStringList(R"([{"insert":"Keep me\n"}])"));
     EXPECT_EQ(screen.closedSaved, 1);
+}
+
+// A disk that is full when Save is pressed: the screen says so and stays open, the stored entry
+// keeps its text and its dirty mark from an edit not synced yet, and Save works once there is room.
+TEST_F(EditorTest, aSaveOnAFullDiskKeepsWhatWasStoredAndCanBeRetried) {
+    ASSERT_TRUE(kFileFaultsInstalled);
+    database.prepareFile({"INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRY_TYPE, "
+                          "ISDIRTY) VALUES ('17', 'earlier edit', 0, 1)"});
+    struct Case {
+        EditorParameters parameters;
+        QString savedId; // the row the retry lands in; "" for a new one
+    };
+    const Case cases[] = {
+        {{"17", "earlier edit", "2025-03-01", EntryType::Journal, std::nullopt}, "17"},
+        {{std::nullopt, std::nullopt, "2025-03-01", EntryType::Journal, std::nullopt}, ""},
+    };
+    const char* text = R"([{"insert":"Keep me\n"}])";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.savedId.toStdString());
+        screen.briefs.clear();
+        screen.closedSaved = 0;
+        database.prepareFile({"DELETE FROM JOURNAL_ENTRIES WHERE ENTRYID <> '17'",
+                              "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = 'earlier edit'"});
+        EditorController& editor = open(c.parameters);
+
+        filefaults::failWritesFromNow();
+        runTask(editor.save(deltaOf(text), QString()));
+        filefaults::reset();
+        EXPECT_EQ(screen.briefs,
+                  QList<ScriptedAsker::Brief>({{"Error saving entry.", BriefTone::Plain,
+                                                ScreenAsker::kBriefDurationMs}}));
+        EXPECT_EQ(screen.closedSaved, 0);
+        EXPECT_EQ(database.column("PRAGMA integrity_check"), QStringList("ok"));
+        EXPECT_EQ(stored("ENTRYCONTENT || '|' || ISDIRTY"), QStringList("earlier edit|1"));
+
+        runTask(editor.save(deltaOf(text), QString()));
+        EXPECT_EQ(screen.closedSaved, 1);
+        const QString where = c.savedId.isEmpty() ? QStringLiteral("ENTRYID <> '17'")
+                                                  : "ENTRYID = '" + c.savedId + "'";
+        EXPECT_EQ(database.column("SELECT ENTRYCONTENT || '|' || ISDIRTY FROM JOURNAL_ENTRIES "
+                                  "WHERE " +
+                                  where),
+                  QStringList(QString::fromUtf8(text) + "|1"));
+    }
 }
 
 TEST_F(EditorTest, aSaveThatEndsAfterTheScreenWentAwayFinishesSilently) {

@@ -1,8 +1,13 @@
 #include "home_fixture.h"
 
 #include "reminders/notification_ids.h"
+#include "support/file_fault_vfs.h"
 
 namespace {
+
+// Every connection of this program goes through the file-fault VFS, which passes everything
+// through until a test fills the disk.
+const bool kFileFaultsInstalled = (filefaults::install(), true);
 
 const QString kAborted = QStringLiteral("Sync aborted: No active user ID found in memory.");
 
@@ -209,6 +214,33 @@ TEST_F(HomeRepeatingTask, aFailedHideShowsTheErrorAndStartsNothing) {
     EXPECT_EQ(stored("t1", "ISHIDDEN"), "0");
     EXPECT_EQ(changes, before);
     EXPECT_EQ(syncAttempts(), 0);
+}
+
+// A disk that is full when the task is completed: the error is shown, the task stays as it was
+// (not hidden, its next occurrence not made), and completing it again once there is room works.
+TEST_F(HomeRepeatingTask, aFullDiskShowsTheErrorLosesNothingAndTheTaskCanBeCompletedAgain) {
+    ASSERT_TRUE(kFileFaultsInstalled);
+    database.prepareFile({"UPDATE JOURNAL_ENTRIES SET ISDIRTY = 1 WHERE ENTRYID = 't1'"});
+    const int before = changes;
+    filefaults::failWritesFromNow();
+    answerWith("Hide This Only");
+    filefaults::reset();
+
+    EXPECT_EQ(interactions.briefs.last(),
+              ScriptedInteractions::Brief(
+                  {"Error: database or disk is full", BriefTone::Error, 4000}));
+    EXPECT_EQ(column("PRAGMA integrity_check"), QStringList("ok"));
+    EXPECT_EQ(otherRows().size(), 0);
+    EXPECT_EQ(stored("t1", "ISHIDDEN"), "0");
+    EXPECT_EQ(stored("t1", "ISDIRTY"), "1");
+    EXPECT_EQ(stored("t1", "UPDATEDAT"), "before");
+    EXPECT_EQ(changes, before);
+
+    answerWith("Hide This Only");
+    EXPECT_EQ(otherRows().size(), 1);
+    EXPECT_EQ(stored("t1", "ISHIDDEN"), "1");
+    EXPECT_EQ(stored("t1", "ISDIRTY"), "1");
+    EXPECT_GT(changes, before);
 }
 
 TEST_F(HomeCardActions, entryWithoutAValidIdIsHiddenByItsContent) {

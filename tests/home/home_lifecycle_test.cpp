@@ -1,8 +1,16 @@
 #include "home_fixture.h"
 
+#include "support/file_fault_vfs.h"
+#include "sync/sync_wire.h"
+#include "sync/wire_json.h"
+
 #include <QDir>
 
 namespace {
+
+// Every connection of this program goes through the file-fault VFS, which passes everything
+// through until a test fills the disk.
+const bool kFileFaultsInstalled = (filefaults::install(), true);
 
 class HomeLifecycle : public HomeTest {
 protected:
@@ -104,6 +112,51 @@ TEST_F(HomeLifecycle, failedManualSyncSaysSoAndDoesNotRefresh) {
         interactions.briefs.last(),
         ScriptedInteractions::Brief({"Sync Failed. Check connection..", BriefTone::Error, 4000}));
     EXPECT_FALSE(listedIds().contains("late"));
+}
+
+// A disk that fills up while the reply is applied: the sync says it failed, nothing of the reply
+// is stored, the local change keeps its dirty mark and the sync time stays unset, so the next
+// sync, with room again, uploads the change once more and takes the server's row.
+TEST_F(HomeLifecycle, aManualSyncOnAFullDiskSaysItFailedAndTheNextSyncTakesEverything) {
+    ASSERT_TRUE(kFileFaultsInstalled);
+    preferences->setInt(prefkeys::kCurrentUserId, 7);
+    database.prepareFile({"UPDATE JOURNAL_ENTRIES SET ISDIRTY = 1 WHERE ENTRYID = 'note'"});
+    KeyedRow serverRow;
+    serverRow.set(QStringLiteral("ENTRYID"), QStringLiteral("from-server"));
+    serverRow.set(QStringLiteral("ENTRYCONTENT"), QStringLiteral("written elsewhere"));
+    serverRow.set(QStringLiteral("ENTRYDATE"), QStringLiteral("2025-03-10 07:00:00"));
+    serverRow.set(QStringLiteral("UPDATEDAT"), QStringLiteral("2025-03-10T06:00:00"));
+    nlohmann::ordered_json reply = {{"status", "SUCCESS"}};
+    reply["serverChanges"] = nlohmann::ordered_json::array({syncwire::entryObject(serverRow)});
+    const QByteArray replyBody = wirejson::wrapPayload("d", reply);
+
+    server.enqueueJson(replyBody);
+    filefaults::failWritesFromNow();
+    run(home()._manualSync());
+    settle();
+    filefaults::reset();
+
+    EXPECT_EQ(interactions.briefs.last(),
+              ScriptedInteractions::Brief({"Sync Failed. Check connection..", BriefTone::Error,
+                                           4000}));
+    EXPECT_TRUE(console.lines().join('\n').contains("database or disk is full"))
+        << console.lines().join('\n').toStdString();
+    EXPECT_EQ(column("PRAGMA integrity_check"), QStringList("ok"));
+    EXPECT_EQ(stored("from-server", "ENTRYCONTENT"), "<no row>");
+    EXPECT_EQ(stored("note", "ISDIRTY"), "1");
+    EXPECT_EQ(stored("note", "ENTRYCONTENT"), "diary");
+    EXPECT_FALSE(preferences->getString(prefkeys::kLastSyncTime));
+
+    server.enqueueJson(replyBody);
+    run(home()._manualSync());
+    settle();
+    EXPECT_EQ(interactions.briefs.last(),
+              ScriptedInteractions::Brief({"Sync Complete!", BriefTone::Success, 2000}));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().last().body.contains("diary"));
+    EXPECT_EQ(stored("from-server", "ENTRYCONTENT"), "written elsewhere");
+    EXPECT_EQ(stored("note", "ISDIRTY"), "0");
+    EXPECT_TRUE(preferences->getString(prefkeys::kLastSyncTime));
 }
 
 TEST_F(HomeLifecycle, successfulManualSyncRefreshesAndSaysSo) {

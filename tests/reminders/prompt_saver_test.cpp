@@ -135,8 +135,8 @@ TEST_F(PromptSaverTest, savingAnUnchangedThirdWeekdayRuleKeepsIt) {
               QStringList("MONTHLY_NTH 3 2 1"));
 }
 
-// The old version is switched off before the write; when the write fails, it is switched back
-// on (stored and armed again) and the error is shown.
+// The old version's notifications are cancelled before the write; when the write fails, the
+// stored row is untouched, its notifications are armed again and the error is shown.
 TEST_F(PromptSaverTest, aFailedWriteSwitchesTheOldVersionBackOnAndSaysSo) {
     graph.createStartupSchema();
     const ReminderRecord existing = storeOnce("17", true, "000000000000000");

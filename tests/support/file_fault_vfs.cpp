@@ -1,4 +1,4 @@
-#include "crashsafety/kill_point_vfs.h"
+#include "support/file_fault_vfs.h"
 
 #include <sqlite3.h>
 
@@ -7,18 +7,24 @@
 #include <cstring>
 #include <cstdlib>
 
-namespace killpoint {
+namespace filefaults {
 namespace {
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
 std::atomic<long long> g_calls{0};
-long long g_killAt = 0;
+std::atomic<long long> g_killAt{0};
+std::atomic<long long> g_failWritesFrom{0};
+std::atomic<bool> g_readOnly{false};
 
-void countOne() {
+// Counts one change call; true when it is to fail for lack of space.
+bool countOne() {
     const long long call = ++g_calls;
-    if (g_killAt > 0 && call >= g_killAt)
+    const long long killAt = g_killAt.load();
+    if (killAt > 0 && call >= killAt)
         std::raise(SIGKILL);
+    const long long failFrom = g_failWritesFrom.load();
+    return failFrom > 0 && call >= failFrom;
 }
 
 struct ShimFile {
@@ -37,7 +43,8 @@ int shimRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
 }
 int shimWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-    countOne();
+    if (countOne())
+        return SQLITE_FULL;
     return real(f)->pMethods->xWrite(real(f), buffer, amount, offset);
 }
 int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -96,6 +103,8 @@ sqlite3_io_methods g_methods = {
 };
 
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    if (g_readOnly.load() && (flags & SQLITE_OPEN_MAIN_DB))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     auto* shim = reinterpret_cast<ShimFile*>(file);
     shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
     std::memset(shim->real, 0, static_cast<size_t>(g_real->szOsFile));
@@ -143,14 +152,15 @@ int shimCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 
 } // namespace
 
-void install(long long killAt) {
-    g_killAt = killAt;
+void install() {
+    if (g_real)
+        return;
     g_real = sqlite3_vfs_find(nullptr);
     std::memset(&g_vfs, 0, sizeof g_vfs);
     g_vfs.iVersion = 2;
     g_vfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + g_real->szOsFile;
     g_vfs.mxPathname = g_real->mxPathname;
-    g_vfs.zName = "killpoint";
+    g_vfs.zName = "filefaults";
     g_vfs.xOpen = shimOpen;
     g_vfs.xDelete = shimDelete;
     g_vfs.xAccess = shimAccess;
@@ -167,8 +177,30 @@ void install(long long killAt) {
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
+void killAt(long long call) {
+    g_killAt = call;
+}
+
+void failWritesFrom(long long call) {
+    g_failWritesFrom = call;
+}
+
+void failWritesFromNow() {
+    g_failWritesFrom = g_calls.load() + 1;
+}
+
+void openReadOnly(bool on) {
+    g_readOnly = on;
+}
+
+void reset() {
+    g_killAt = 0;
+    g_failWritesFrom = 0;
+    g_readOnly = false;
+}
+
 long long callsSoFar() {
     return g_calls.load();
 }
 
-} // namespace killpoint
+} // namespace filefaults
