@@ -4,7 +4,10 @@
 #include "sqlite_storage.h"
 #include "trivia_bank.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -49,6 +52,15 @@ int main(int argc, char** argv) {
     // The database holds password hashes and people's journals: readable by this user only.
     umask(077);
 
+    // Stop cleanly on Ctrl+C or a service manager's TERM, so the database closes properly. The
+    // signals are blocked before any thread starts, so every thread inherits the block and only
+    // the waiter below takes them; a thread without it would be killed by the signal instead.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
     try {
         const TriviaBank bank =
             TriviaBank::load(options->questions.empty() ? findQuestionBank() : options->questions);
@@ -82,23 +94,25 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        // Stop cleanly on Ctrl+C or a service manager's TERM, so the database closes properly.
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        // stop() does nothing until listen() runs, so a signal that came early is answered by
+        // asking again until listen() has returned.
+        std::atomic<bool> finished{false};
         std::thread waiter([&] {
-            int received = 0;
-            sigwait(&signals, &received);
-            server.stop();
+            const timespec tick{0, 100'000'000};
+            while (!finished && sigtimedwait(&signals, nullptr, &tick) < 0) {
+            }
+            while (!finished) {
+                server.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         });
-        waiter.detach();
 
         std::cout << "jotvale-server listening on " << (settings.tls ? "https" : "http") << "://"
                   << options->host << ":" << options->port << " (database " << databaseName << ", "
                   << bank.questions().size() << " questions)" << std::endl;
         server.listen();
+        finished = true;
+        waiter.join();
         std::cout << "jotvale-server stopped" << std::endl;
         return 0;
     } catch (const std::exception& e) {
