@@ -6,7 +6,8 @@
 #include <QEvent>
 
 BriefMessages::BriefMessages(QWidget* window)
-    : QLabel(window) {
+    : QLabel(window)
+    , m_announcer([](QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }) {
     setObjectName(QStringLiteral("briefMessage"));
     setTextFormat(Qt::PlainText); // messages may carry server or entry text
     setWordWrap(true);
@@ -23,6 +24,10 @@ BriefMessages::BriefMessages(QWidget* window)
 void BriefMessages::followScreens(const Navigator& navigator) {
     m_navigator = &navigator;
     connect(&navigator, &QStackedWidget::currentChanged, this, &BriefMessages::dismissIfCovered);
+}
+
+void BriefMessages::setAnnouncer(Announcer announcer) {
+    m_announcer = std::move(announcer);
 }
 
 void BriefMessages::showMessage(const QString& text, BriefTone tone, int durationMs) {
@@ -57,9 +62,9 @@ void BriefMessages::showMessage(const QString& text, BriefTone tone, int duratio
 
 void BriefMessages::announce() {
     QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameChanged);
+    m_announcer(nameChanged);
     QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    m_announcer(alert);
 }
 
 void BriefMessages::dismissIfCovered() {

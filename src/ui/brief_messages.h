@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
+class QAccessibleEvent;
+
 class Navigator;
 
 // A one-line notice at the bottom of the window; a new one replaces the one showing. Its text is
@@ -25,6 +29,11 @@ public:
     void showMessage(const QString& text, BriefTone tone = BriefTone::Plain,
                      int durationMs = kDefaultDurationMs);
 
+    // Where announcements go: Qt's accessibility bridge unless replaced. Qt drops every event
+    // while no assistive tool is listening, so a test hands in its own recorder here.
+    using Announcer = std::function<void(QAccessibleEvent&)>;
+    void setAnnouncer(Announcer announcer);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -33,6 +42,7 @@ private:
     void announce();
     void dismissIfCovered();
 
+    Announcer m_announcer;
     QTimer m_timer;
     QPointer<const Navigator> m_navigator;
     QPointer<QWidget> m_shownOver;

@@ -81,10 +81,12 @@ TEST(BriefMessages, aNewMessageReplacesTheOneShowingAndRestartsItsTime) {
     window.resize(600, 400);
     BriefMessages messages(&window);
     window.show();
-    messages.showMessage("first", BriefTone::Plain, 60);
-    testsupport::processEventsFor(std::chrono::milliseconds(40));
-    messages.showMessage("second", BriefTone::Success, 60);
-    testsupport::processEventsFor(std::chrono::milliseconds(40));
+    // Long enough that a busy machine's late event loop cannot reach the second message's end:
+    // the check falls past the first message's end with 900 ms to spare.
+    messages.showMessage("first", BriefTone::Plain, 2000);
+    testsupport::processEventsFor(std::chrono::milliseconds(1000));
+    messages.showMessage("second", BriefTone::Success, 2000);
+    testsupport::processEventsFor(std::chrono::milliseconds(1100));
     EXPECT_TRUE(messages.isVisible());
     EXPECT_EQ(messages.text(), "second");
 }

@@ -90,6 +90,35 @@ TEST_F(BriefMessagesTest, aMessageIsAnnouncedWhenItAppears) {
     }
 }
 
+// What an assistive tool would be told, read at the moment it is told: the event, the name it
+// would read back and whether the message is on screen yet.
+struct Announcement {
+    QAccessible::Event type;
+    QString name;
+    bool visible;
+};
+
+TEST_F(BriefMessagesTest, eachMessageIsAnnouncedWithItsOwnTextOnceItShows) {
+    QList<Announcement> heard;
+    messages->setAnnouncer([&heard](QAccessibleEvent& event) {
+        QAccessibleInterface* node = event.accessibleInterface();
+        ASSERT_NE(node, nullptr);
+        heard.append({event.type(), node->text(QAccessible::Name), !node->state().invisible});
+    });
+    for (const MessageCase& c : kMessages) {
+        SCOPED_TRACE(c.text.toStdString());
+        heard.clear();
+        messages->showMessage(c.text, c.tone);
+        ASSERT_EQ(heard.size(), 2);
+        EXPECT_EQ(heard[0].type, QAccessible::NameChanged);
+        EXPECT_EQ(heard[1].type, QAccessible::Alert);
+        for (const Announcement& a : heard) {
+            EXPECT_EQ(a.name, c.text);
+            EXPECT_TRUE(a.visible);
+        }
+    }
+}
+
 TEST_F(BriefMessagesTest, aClickOnWhatAMessageCoversReachesIt) {
     int clicks = 0;
     QObject::connect(journal, &QPushButton::clicked, [&clicks] { ++clicks; });
