@@ -29,6 +29,23 @@ const MarkdownCase kCases[] = {
      R"({"insert":"here","attributes":{"bold":true,"link":"https://example.com"}},{"insert":"\n"}])",
      "**see [here](<https://example.com>)**\n",
      R"(paragraph(strong("see " link[https://example.com]("here"))))"},
+    {"emphasisKeptWhereMarkersWouldStayLiteral",
+     R"([{"insert":"foo"},{"insert":"(bar)","attributes":{"bold":true}},{"insert":"baz "},)"
+     R"({"insert":"Hi!","attributes":{"italic":true}},{"insert":"ok x"},)"
+     R"({"insert":"*y","attributes":{"bold":true,"italic":true}},{"insert":"\n"}])",
+     "foo<strong>(bar)</strong>baz <em>Hi!</em>ok x<strong><em>\\*y</em></strong>\n",
+     R"(paragraph("foo" html_inline(<strong>) "(bar)" html_inline(</strong>) "baz " )"
+     R"(html_inline(<em>) "Hi!" html_inline(</em>) "ok x" html_inline(<strong>) html_inline(<em>) )"
+     R"("*y" html_inline(</em>) html_inline(</strong>)))"},
+    {"markersWherePunctuationIsOutsideToo",
+     R"([{"insert":"say "},{"insert":"\"hi\"","attributes":{"bold":true}},{"insert":", ok "},)"
+     R"({"insert":"mid","attributes":{"italic":true}},{"insert":"word\n"}])",
+     "say **\"hi\"**, ok *mid*word\n",
+     R"(paragraph("say " strong(""hi"") ", ok " emph("mid") "word"))"},
+    {"boldRightBeforeItalic",
+     R"([{"insert":"a","attributes":{"bold":true}},{"insert":"b","attributes":{"italic":true}},)"
+     R"({"insert":"\n"}])",
+     "**a**<em>b</em>\n", R"(paragraph(strong("a") html_inline(<em>) "b" html_inline(</em>)))"},
     {"bulletAndNumberedLists",
      R"([{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":"two"},)"
      R"({"insert":"\n","attributes":{"list":"bullet"}},{"insert":"first"},)"
