@@ -30,13 +30,13 @@ const MarkdownCase kCases[] = {
      "**see [here](<https://example.com>)**\n",
      R"(paragraph(strong("see " link[https://example.com]("here"))))"},
     {"emphasisKeptWhereMarkersWouldStayLiteral",
-     R"([{"insert":"foo"},{"insert":"(bar)","attributes":{"bold":true}},{"insert":"baz "},)"
-     R"({"insert":"Hi!","attributes":{"italic":true}},{"insert":"ok x"},)"
-     R"({"insert":"*y","attributes":{"bold":true,"italic":true}},{"insert":"\n"}])",
+     R"md([{"insert":"foo"},{"insert":"(bar)","attributes":{"bold":true}},{"insert":"baz "},)md"
+     R"md({"insert":"Hi!","attributes":{"italic":true}},{"insert":"ok x"},)md"
+     R"md({"insert":"*y","attributes":{"bold":true,"italic":true}},{"insert":"\n"}])md",
      "foo<strong>(bar)</strong>baz <em>Hi!</em>ok x<strong><em>\\*y</em></strong>\n",
-     R"(paragraph("foo" html_inline(<strong>) "(bar)" html_inline(</strong>) "baz " )"
-     R"(html_inline(<em>) "Hi!" html_inline(</em>) "ok x" html_inline(<strong>) html_inline(<em>) )"
-     R"("*y" html_inline(</em>) html_inline(</strong>)))"},
+     R"md(paragraph("foo" html_inline(<strong>) "(bar)" html_inline(</strong>) "baz " )md"
+     R"md(html_inline(<em>) "Hi!" html_inline(</em>) "ok x" html_inline(<strong>) html_inline(<em>) )md"
+     R"md("*y" html_inline(</em>) html_inline(</strong>)))md"},
     {"markersWherePunctuationIsOutsideToo",
      R"([{"insert":"say "},{"insert":"\"hi\"","attributes":{"bold":true}},{"insert":", ok "},)"
      R"({"insert":"mid","attributes":{"italic":true}},{"insert":"word\n"}])",
