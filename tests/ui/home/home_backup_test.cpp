@@ -62,6 +62,26 @@ void click(QWidget* dialog, const QString& label) {
     ADD_FAILURE() << "no button " << label.toStdString();
 }
 
+// Records the progress dialogs shown while it lives, by their titles.
+class ShownDialogs : public QObject {
+public:
+    ShownDialogs() { qApp->installEventFilter(this); }
+    ~ShownDialogs() override { qApp->removeEventFilter(this); }
+
+    QStringList progress;
+    QPointer<BackupProgressDialog> lastProgress;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<BackupProgressDialog*>(watched)) {
+                progress << dialog->windowTitle();
+                lastProgress = dialog;
+            }
+        return false;
+    }
+};
+
 class HomeBackupTest : public HomeScreenTest {
 protected:
     void SetUp() override {
@@ -139,12 +159,10 @@ TEST_F(HomeBackupTest, cancelOnTheRestoreSummaryChangesNothing) {
 TEST_F(HomeBackupTest, exportShowsProgressAndWritesTheFolderIntoTheOneChosen) {
     QAction* exportItem = menuItem("Export Journal…");
     ASSERT_NE(exportItem, nullptr);
+    // A small journal is written before a test could look, so the progress dialog is caught as
+    // it is shown.
+    ShownDialogs shown;
     exportItem->trigger();
-    // The progress shows while the work runs on the database thread.
-    auto* progress = waitForShown<BackupProgressDialog>();
-    ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(progress->windowTitle(), "Export Journal");
-    const QPointer<BackupProgressDialog> progressShown(progress);
 
     ChoiceDialog* done = waitForDialog();
     ASSERT_NE(done, nullptr);
@@ -157,7 +175,10 @@ TEST_F(HomeBackupTest, exportShowsProgressAndWritesTheFolderIntoTheOneChosen) {
         "1 entries and a full backup (backup.json) were written to " + folder.path()))
         << labelTexts(done).join('\n').toStdString();
     answerDialog(done, "OK");
-    EXPECT_TRUE(waitUntil([&progressShown] { return !progressShown; }));
+    ASSERT_EQ(shown.progress.size(), 1);
+    EXPECT_EQ(shown.progress.first(), "Export Journal");
+    EXPECT_TRUE(waitUntil([&shown] { return !shown.lastProgress; }))
+        << "the progress dialog goes once the work is done";
 
     EXPECT_EQ(QDir(folder.filePath("entries")).entryList(QDir::Files),
               QStringList{"2025-03-10-kept-here.md"});
