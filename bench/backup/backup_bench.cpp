@@ -1,7 +1,9 @@
 // Export of a whole journal (Markdown files and backup.json) and its restore into an empty
 // journal, at 1,000 and 100,000 entries. Target: under 10 s each at 100,000 entries, with memory
 // flat: the peak resident memory added during the work ("peak_rss_growth_MiB") stays about the
-// same at both sizes, since rows are streamed and never held all at once.
+// same at both sizes, since rows are streamed and never held all at once. The machine the
+// benchmarks run on is shared, so "cpu_s" gives the processor time of the work (every thread)
+// beside the wall time; see README.md.
 #include "backup/journal_export.h"
 #include "backup/journal_restore.h"
 #include "support/database_fixture.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 using testsupport::runTask;
 
@@ -29,8 +33,19 @@ qint64 statusKiB(const char* field) {
     return 0;
 }
 
-// Starts a new peak of resident memory; returns the memory resident now.
+// Processor time used by the whole process so far, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Starts a new peak of resident memory; returns the memory resident now. Memory freed earlier
+// (the journal's fill) goes back to the system first: left in the heap, the work would reuse it
+// and its growth would not show.
 qint64 startPeak() {
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -80,16 +95,20 @@ void BM_ExportJournal(benchmark::State& state) {
     QTemporaryDir outside;
     int run = 0;
     qint64 growth = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const QString folder = QDir(outside.path()).filePath(QString::number(run++));
         const qint64 before = startPeak();
+        const double cpuBefore = cpuSeconds();
         benchmark::DoNotOptimize(exportInto(journal.query(), folder).entryFiles);
+        cpu += cpuSeconds() - cpuBefore;
         growth = std::max(growth, statusKiB("VmHWM:") - before);
         state.PauseTiming();
         QDir(folder).removeRecursively();
         state.ResumeTiming();
     }
     state.counters["peak_rss_growth_MiB"] = double(growth) / 1024.0;
+    state.counters["cpu_s"] = cpu / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ExportJournal)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -104,6 +123,7 @@ void BM_RestoreIntoEmptyJournal(benchmark::State& state) {
     }
     const QString backup = QDir(folder).filePath(QStringLiteral("backup.json"));
     qint64 growth = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto empty = std::make_unique<DatabaseFixture>();
@@ -111,6 +131,7 @@ void BM_RestoreIntoEmptyJournal(benchmark::State& state) {
             "ALTER TABLE JOURNAL_ENTRIES ADD COLUMN IS_PINNED INTEGER DEFAULT 0"));
         state.ResumeTiming();
         const qint64 before = startPeak();
+        const double cpuBefore = cpuSeconds();
         // What the program does: check and count first, then merge.
         const RestoreSummary plan =
             runTask(journalrestore::planRestore(&empty->query(), backup,
@@ -120,6 +141,7 @@ void BM_RestoreIntoEmptyJournal(benchmark::State& state) {
             runTask(journalrestore::applyRestore(&empty->query(), backup,
                                                  std::make_shared<BackupProgress>()),
                     std::chrono::minutes(10));
+        cpu += cpuSeconds() - cpuBefore;
         growth = std::max(growth, statusKiB("VmHWM:") - before);
         if (applied.tables.isEmpty() || applied.tables[0].added != state.range(0) ||
             plan.rowsRead() != applied.rowsRead())
@@ -129,6 +151,7 @@ void BM_RestoreIntoEmptyJournal(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["peak_rss_growth_MiB"] = double(growth) / 1024.0;
+    state.counters["cpu_s"] = cpu / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RestoreIntoEmptyJournal)

@@ -30,11 +30,25 @@ QString EntryFileNames::dayOf(const QString& entryDate) {
     return QStringLiteral("undated");
 }
 
+quint64 EntryFileNames::digestOf(const QString& name) {
+    // FNV-1a over the UTF-16 units, then a final mix so that every bit depends on every unit.
+    quint64 hash = 14695981039346656037ULL;
+    for (const QChar c : name) {
+        hash ^= c.unicode();
+        hash *= 1099511628211ULL;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    return hash ^ (hash >> 33);
+}
+
 QString EntryFileNames::take(const QString& entryDate, const QString& firstLine) {
     const QString stem = dayOf(entryDate) + QLatin1Char('-') + slugOf(firstLine);
     QString name = stem + QStringLiteral(".md");
-    for (int number = 2; m_taken.contains(name); ++number)
+    for (int number = 2; isTaken(name); ++number)
         name = stem + QLatin1Char('-') + QString::number(number) + QStringLiteral(".md");
-    m_taken.insert(name);
+    m_taken.insert(digestOf(name));
     return name;
 }

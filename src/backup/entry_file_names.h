@@ -19,5 +19,11 @@ public:
     QString take(const QString& entryDate, const QString& firstLine);
 
 private:
-    QSet<QString> m_taken;
+    // Names given are remembered by a 64-bit digest, which keeps the memory small for a large
+    // journal. Two names with the same digest are unlikely; should it happen, the second only gets
+    // a number it did not need: a name is never given twice.
+    static quint64 digestOf(const QString& name);
+    bool isTaken(const QString& name) const { return m_taken.contains(digestOf(name)); }
+
+    QSet<quint64> m_taken;
 };

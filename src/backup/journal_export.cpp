@@ -1,5 +1,6 @@
 #include "backup/journal_export.h"
 
+#include "backup/entry_file_index.h"
 #include "backup/entry_file_names.h"
 #include "backup/markdown_writer.h"
 #include "content/link_address.h"
@@ -11,14 +12,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-#include <vector>
 
 namespace journalexport {
 
 namespace {
 
+// The entries exported, in the order their files are named. Both passes read them in this order, so
+// each names every entry alike.
 const QString kNotDeletedEntries = QStringLiteral(
-    "SELECT * FROM JOURNAL_ENTRIES WHERE ISDELETED IS NOT 1 ORDER BY ENTRYDATE, ENTRYID, rowid");
+    " FROM JOURNAL_ENTRIES WHERE ISDELETED IS NOT 1 ORDER BY ENTRYDATE, ENTRYID, rowid");
 
 qint64 countOf(SqliteConnection& connection, const QString& sql) {
     Statement statement(connection, sql);
@@ -91,51 +93,48 @@ private:
     SqliteConnection& m_connection;
 };
 
-// Pass one: the file name of every entry, in the order of pass two, so that links between
-// entries can point at files not written yet.
-std::vector<QString> entryFileNames(SqliteConnection& connection, QHash<QString, QString>& byId,
-                                    BackupProgress& progress) {
-    std::vector<QString> names;
+// Pass one: the file name of every entry, so that links between entries can point at files not
+// written yet. Only what names a file is read.
+EntryFileIndex entryFileIndex(SqliteConnection& connection, BackupProgress& progress) {
+    EntryFileIndex index;
     EntryFileNames namer;
-    Statement statement(connection, kNotDeletedEntries);
-    const QHash<QString, int> columns = columnPositions(statement);
+    Statement statement(connection, QStringLiteral("SELECT ENTRYID, ENTRYDATE, ENTRYCONTENT") +
+                                        kNotDeletedEntries);
     while (statement.step()) {
         progress.throwIfCancelled();
-        const QString id = textOf(statement, columns, QStringLiteral("ENTRYID"));
-        const RichDocument document =
-            markdown::documentOfContent(textOf(statement, columns, QStringLiteral("ENTRYCONTENT")));
-        names.push_back(namer.take(textOf(statement, columns, QStringLiteral("ENTRYDATE")),
-                                   markdown::firstLineOf(document)));
-        if (!id.isEmpty() && !byId.contains(id))
-            byId.insert(id, names.back());
+        const QString id = sqlValueToText(statement.column(0));
+        const QString name = namer.take(
+            sqlValueToText(statement.column(1)),
+            markdown::firstLineOf(markdown::documentOfContent(sqlValueToText(statement.column(2)))));
+        if (!id.isEmpty())
+            index.add(id, name);
     }
-    return names;
+    index.seal();
+    return index;
 }
 
 qint64 writeEntryFiles(SqliteConnection& connection, const QString& folder,
                        const QString& serverBaseAddress, BackupProgress& progress) {
-    QHash<QString, QString> fileById;
-    const std::vector<QString> names = entryFileNames(connection, fileById, progress);
+    const EntryFileIndex fileById = entryFileIndex(connection, progress);
     const markdown::EntryLinkTarget linkTarget =
         [&](const QString& address) -> std::optional<QString> {
         const std::optional<QString> id = links::linkedEntryId(address, serverBaseAddress);
-        if (!id)
-            return std::nullopt;
-        const auto file = fileById.constFind(*id);
-        return file == fileById.cend() ? std::nullopt : std::optional<QString>(*file);
+        return id ? fileById.fileOf(*id) : std::nullopt;
     };
 
     if (!QDir(folder).mkpath(kEntriesFolder))
         throw BackupFileError(("Could not create the folder " + folder + "/" + kEntriesFolder)
                                   .toStdString());
     const QDir entries(QDir(folder).filePath(kEntriesFolder));
-    Statement statement(connection, kNotDeletedEntries);
+    Statement statement(connection, QStringLiteral("SELECT *") + kNotDeletedEntries);
     const QHash<QString, int> columns = columnPositions(statement);
     const auto text = [&](const char* column) {
         return textOf(statement, columns, QString::fromLatin1(column));
     };
-    std::size_t index = 0;
-    while (statement.step() && index < names.size()) {
+    // Names again, as pass one gave them.
+    EntryFileNames namer;
+    qint64 written = 0;
+    while (statement.step()) {
         progress.throwIfCancelled();
         markdown::FrontMatter front;
         front.id = text("ENTRYID");
@@ -147,13 +146,14 @@ qint64 writeEntryFiles(SqliteConnection& connection, const QString& folder,
         front.pinned = text("IS_PINNED") == QStringLiteral("1");
         front.sharedWith = text("ASSIGNED_TO");
         const RichDocument document = markdown::documentOfContent(text("ENTRYCONTENT"));
-        OutputFile file(entries.filePath(names[index++]));
+        OutputFile file(entries.filePath(namer.take(front.date, markdown::firstLineOf(document))));
         file.write(markdown::frontMatterOf(front) + QLatin1Char('\n') +
                    markdown::bodyOf(document, linkTarget));
         file.close();
+        ++written;
         progress.advance();
     }
-    return static_cast<qint64>(index);
+    return written;
 }
 
 std::string dumped(const nlohmann::json& value) {

@@ -49,9 +49,8 @@ struct TableStatements {
 
 class Merger {
 public:
-    Merger(SqliteConnection& connection, bool write, BackupProgress& progress)
+    Merger(SqliteConnection& connection, BackupProgress& progress)
         : m_connection(connection)
-        , m_write(write)
         , m_progress(progress) {}
 
     void visit(const BackupTable& table, const std::vector<SqlValue>& row) {
@@ -68,8 +67,7 @@ public:
         statements.find->bind(1, key);
         if (!statements.find->step()) {
             ++counts.added;
-            if (m_write)
-                insert(table, statements, row);
+            insert(table, statements, row);
             return;
         }
         const QString here = comparableTime(sqlValueToText(statements.find->column(0)));
@@ -78,8 +76,7 @@ public:
                                      : comparableTime(sqlValueToText(row[table.updatedAtIndex]));
         if (backup > here) {
             ++counts.changed;
-            if (m_write)
-                update(table, statements, row);
+            update(table, statements, row);
         } else {
             ++counts.unchanged;
         }
@@ -165,16 +162,15 @@ private:
     }
 
     SqliteConnection& m_connection;
-    bool m_write;
     BackupProgress& m_progress;
     RestoreSummary m_summary;
     std::map<QString, TableStatements> m_statements;
 };
 
-RestoreSummary merge(SqliteConnection& connection, const QString& path, bool write,
-                     BackupProgress& progress) {
+// Merges inside the caller's transaction.
+RestoreSummary merge(SqliteConnection& connection, const QString& path, BackupProgress& progress) {
     const BackupReader reader(columnsOfDatabase(connection));
-    Merger merger(connection, write, progress);
+    Merger merger(connection, progress);
     reader.read(path, [&](const BackupTable& table, const std::vector<SqlValue>& row) {
         merger.visit(table, row);
     });
@@ -198,7 +194,10 @@ QString comparableTime(const QString& updatedAt) {
 RestoreSummary planOnConnection(SqliteConnection& connection, const QString& path,
                                 BackupProgress& progress) {
     progress.reset();
-    return merge(connection, path, false, progress);
+    // The merge itself, undone when the transaction goes: so the counts are what the apply will do,
+    // a backup that holds one id twice included.
+    const Transaction undone(connection);
+    return merge(connection, path, progress);
 }
 
 RestoreSummary applyOnConnection(SqliteConnection& connection, const QString& path,
@@ -207,7 +206,7 @@ RestoreSummary applyOnConnection(SqliteConnection& connection, const QString& pa
     progress.reset();
     progress.setTotal(total);
     Transaction transaction(connection);
-    RestoreSummary summary = merge(connection, path, true, progress);
+    RestoreSummary summary = merge(connection, path, progress);
     progress.throwIfCancelled();
     transaction.commit();
     return summary;

@@ -37,7 +37,8 @@ namespace journalrestore {
 // NULL and the empty text are older than any time.
 QString comparableTime(const QString& updatedAt);
 
-// Reads and checks the whole backup and counts what a restore would do; changes nothing.
+// Reads and checks the whole backup and counts what a restore would do; changes nothing. It runs
+// the merge in a transaction that it rolls back, so the counts are those the apply will give.
 // Throws BackupFileError for a file that is not a readable backup of this version.
 RestoreSummary planOnConnection(SqliteConnection& connection, const QString& path,
                                 BackupProgress& progress);

@@ -3,6 +3,7 @@
 #include "content/entry_content.h"
 
 #include <QRegularExpression>
+#include <cctype>
 #include <vector>
 
 namespace markdown {
@@ -122,14 +123,39 @@ bool sameGroup(const Piece& a, const Piece& b, int level) {
     }
 }
 
-QString wrapEmphasis(const QString& inner, const Piece& style) {
-    const QString marker = style.bold && style.italic ? QStringLiteral("***")
-                           : style.bold               ? QStringLiteral("**")
-                           : style.italic             ? QStringLiteral("*")
-                                                      : QString();
-    if (marker.isEmpty())
+bool isEmphasised(const Piece& style) {
+    return style.bold || style.italic;
+}
+
+// Whether CommonMark reads `c` as punctuation next to a "*" run. Symbols count as punctuation in
+// newer versions of the rules only, so `surely` leaves them out and the other check takes them in.
+bool isSurelyPunctuation(QChar c) {
+    return (c.unicode() < 128 && std::ispunct(c.unicode())) || c.isPunct();
+}
+bool mayBePunctuation(QChar c) {
+    return isSurelyPunctuation(c) || c.isSymbol() || c.isSurrogate();
+}
+
+// Whether "*" markers around `inner`, with `before` and `after` the characters around them
+// (white space at either end of the line), open and close emphasis. A marker next to punctuation
+// on the inside and a letter on the outside does not ("foo**(bar)**baz" stays literal).
+bool markersHold(QChar before, const QString& inner, QChar after) {
+    const QChar first = inner.front();
+    const QChar last = inner.back();
+    const bool opens = !first.isSpace() && (!mayBePunctuation(first) || before.isSpace() ||
+                                            isSurelyPunctuation(before));
+    const bool closes = !last.isSpace() && (!mayBePunctuation(last) || after.isSpace() ||
+                                            isSurelyPunctuation(after));
+    // Next to another "*" the runs would merge into one.
+    return opens && closes && before != QLatin1Char('*') && after != QLatin1Char('*');
+}
+
+// `inner` with its emphasis: "*" markers where CommonMark reads them as such, otherwise the HTML
+// elements, so that no formatting is lost. Emphasis cannot start or end at white space, so the
+// spaces go outside. `before` and `after` are the characters around the group.
+QString wrapEmphasis(const QString& inner, const Piece& style, QChar before, QChar after) {
+    if (!isEmphasised(style))
         return inner;
-    // Emphasis cannot start or end at white space, so the spaces go outside the markers.
     qsizetype start = 0;
     while (start < inner.size() && inner.at(start) == QLatin1Char(' '))
         ++start;
@@ -138,13 +164,59 @@ QString wrapEmphasis(const QString& inner, const Piece& style) {
         --end;
     if (start == end)
         return inner;
-    return inner.left(start) + marker + inner.mid(start, end - start) + marker + inner.mid(end);
+    const QString text = inner.mid(start, end - start);
+    QString wrapped;
+    if (markersHold(start > 0 ? QChar(' ') : before, text,
+                    end < inner.size() ? QChar(' ') : after)) {
+        const QString marker = style.bold && style.italic ? QStringLiteral("***")
+                               : style.bold               ? QStringLiteral("**")
+                                                          : QStringLiteral("*");
+        wrapped = marker + text + marker;
+    } else {
+        const QString open = style.bold && style.italic ? QStringLiteral("<strong><em>")
+                             : style.bold               ? QStringLiteral("<strong>")
+                                                        : QStringLiteral("<em>");
+        const QString close = style.bold && style.italic ? QStringLiteral("</em></strong>")
+                              : style.bold               ? QStringLiteral("</strong>")
+                                                         : QStringLiteral("</em>");
+        wrapped = open + text + close;
+    }
+    return inner.left(start) + wrapped + inner.mid(end);
+}
+
+// The groups of one line by emphasis, each wrapped with what its neighbours allow.
+QString renderEmphasis(const std::vector<Piece>& pieces, std::size_t from, std::size_t to) {
+    struct Group {
+        QString inner;
+        const Piece* style;
+    };
+    std::vector<Group> groups;
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = start + 1;
+        while (end < to && sameGroup(pieces[start], pieces[end], 0))
+            ++end;
+        groups.push_back({render(pieces, start, end, 1), &pieces[start]});
+        start = end;
+    }
+    QString out;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // The line's ends count as white space. An emphasised group right after this one begins
+        // with "<" or a space: markers never follow markers.
+        const QChar before = out.isEmpty() ? QChar(' ') : out.back();
+        QChar after = QChar(' ');
+        if (i + 1 < groups.size()) {
+            const Group& next = groups[i + 1];
+            after = isEmphasised(*next.style) && !next.inner.startsWith(QLatin1Char(' '))
+                        ? QChar('<')
+                        : next.inner.front();
+        }
+        out += wrapEmphasis(groups[i].inner, *groups[i].style, before, after);
+    }
+    return out;
 }
 
 QString wrap(const QString& inner, const Piece& style, int level) {
     switch (level) {
-    case 0:
-        return wrapEmphasis(inner, style);
     case 1:
         return style.link.isEmpty() ? inner
                                     : QLatin1Char('[') + inner + QStringLiteral("](") +
@@ -158,6 +230,8 @@ QString wrap(const QString& inner, const Piece& style, int level) {
 }
 
 QString render(const std::vector<Piece>& pieces, std::size_t from, std::size_t to, int level) {
+    if (level == 0)
+        return renderEmphasis(pieces, from, to);
     if (level == 3) {
         QString text;
         for (std::size_t i = from; i < to; ++i)

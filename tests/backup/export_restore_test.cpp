@@ -92,6 +92,38 @@ TEST_F(ExportRestore, newerRowWinsByUpdatedAtAndNothingIsDeleted) {
     EXPECT_EQ(applied.tables[0].unchanged, 1);
 }
 
+TEST(RestorePlan, countsWhatTheApplyDoesWhenTheBackupHoldsAnIdTwice) {
+    QTemporaryDir outside;
+    const QString path = QDir(outside.path()).filePath(QStringLiteral("twice.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format":"jotvale-backup","version":1,"exportedAt":"2026-12-15T00:00:00Z",)"
+               R"("tables":[{"name":"JOURNAL_ENTRIES","columns":["ENTRYID","ENTRYCONTENT",)"
+               R"("ENTRYDATE","UPDATEDAT"],"rows":[)"
+               R"(["7","first","2025-03-01 10:00:00","2025-03-01T10:00:00"],)"
+               R"(["7","second, newer","2025-03-01 10:00:00","2025-03-02T10:00:00"],)"
+               R"(["8","only","2025-03-01 10:00:00","2025-03-01T10:00:00"],)"
+               R"(["8","same time","2025-03-01 10:00:00","2025-03-01T10:00:00"]]}]})");
+    file.close();
+
+    BackupDatabase target;
+    const RestoreSummary plan = planFrom(target, path);
+    EXPECT_TRUE(target.allRows().isEmpty()) << "planning changes nothing";
+    const RestoreSummary applied = restoreFrom(target, path);
+    ASSERT_EQ(plan.tables.size(), 1);
+    ASSERT_EQ(applied.tables.size(), 1);
+    for (const TableRestoreCounts& counts : {plan.tables[0], applied.tables[0]}) {
+        EXPECT_EQ(counts.added, 2);
+        EXPECT_EQ(counts.changed, 1);
+        EXPECT_EQ(counts.unchanged, 1);
+    }
+    EXPECT_EQ(plan.lines(false), QStringList{QStringLiteral(
+                                     "Entries: 2 to add, 1 to change, 1 already up to date")});
+    EXPECT_EQ(target.column(QStringLiteral(
+                  "SELECT ENTRYID || ':' || ENTRYCONTENT FROM JOURNAL_ENTRIES ORDER BY ENTRYID")),
+              (QStringList{QStringLiteral("7:second, newer"), QStringLiteral("8:only")}));
+}
+
 struct DamagedFile {
     const char* name;
     std::function<QByteArray(const QByteArray& good)> make;

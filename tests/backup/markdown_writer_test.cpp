@@ -29,6 +29,23 @@ const MarkdownCase kCases[] = {
      R"({"insert":"here","attributes":{"bold":true,"link":"https://example.com"}},{"insert":"\n"}])",
      "**see [here](<https://example.com>)**\n",
      R"(paragraph(strong("see " link[https://example.com]("here"))))"},
+    {"emphasisKeptWhereMarkersWouldStayLiteral",
+     R"md([{"insert":"foo"},{"insert":"(bar)","attributes":{"bold":true}},{"insert":"baz "},)md"
+     R"md({"insert":"Hi!","attributes":{"italic":true}},{"insert":"ok x"},)md"
+     R"md({"insert":"*y","attributes":{"bold":true,"italic":true}},{"insert":"\n"}])md",
+     "foo<strong>(bar)</strong>baz <em>Hi!</em>ok x<strong><em>\\*y</em></strong>\n",
+     R"md(paragraph("foo" html_inline(<strong>) "(bar)" html_inline(</strong>) "baz " )md"
+     R"md(html_inline(<em>) "Hi!" html_inline(</em>) "ok x" html_inline(<strong>) html_inline(<em>) )md"
+     R"md("*y" html_inline(</em>) html_inline(</strong>)))md"},
+    {"markersWherePunctuationIsOutsideToo",
+     R"([{"insert":"say "},{"insert":"\"hi\"","attributes":{"bold":true}},{"insert":", ok "},)"
+     R"({"insert":"mid","attributes":{"italic":true}},{"insert":"word\n"}])",
+     "say **\"hi\"**, ok *mid*word\n",
+     R"(paragraph("say " strong(""hi"") ", ok " emph("mid") "word"))"},
+    {"boldRightBeforeItalic",
+     R"([{"insert":"a","attributes":{"bold":true}},{"insert":"b","attributes":{"italic":true}},)"
+     R"({"insert":"\n"}])",
+     "**a**<em>b</em>\n", R"(paragraph(strong("a") html_inline(<em>) "b" html_inline(</em>)))"},
     {"bulletAndNumberedLists",
      R"([{"insert":"one"},{"insert":"\n","attributes":{"list":"bullet"}},{"insert":"two"},)"
      R"({"insert":"\n","attributes":{"list":"bullet"}},{"insert":"first"},)"

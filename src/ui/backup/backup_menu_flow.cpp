@@ -5,6 +5,7 @@
 #include "kit/screen_asker.h"
 #include "ui/backup/backup_progress_dialog.h"
 #include "ui/backup/restore_summary_dialog.h"
+#include "ui/organisers/dialog_result.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -59,8 +60,8 @@ void BackupMenuFlow::setChoosers(Chooser folder, Chooser backupFile) {
 
 QCoro::Task<> BackupMenuFlow::exportJournal() {
     // Only these locals are used after a wait: the flow goes with its screen.
-    const QPointer<QWidget> screen = screen;
-    CQuery* cQ = cQ;
+    const QPointer<QWidget> screen = m_screen;
+    CQuery* cQ = &m_cQ;
     ScreenAsker* asker = &m_asker;
     const QString parent = m_chooseFolder(screen);
     if (parent.isEmpty() || !screen)
@@ -103,8 +104,8 @@ QCoro::Task<> BackupMenuFlow::exportJournal() {
 
 QCoro::Task<bool> BackupMenuFlow::restoreBackup() {
     // Only these locals are used after a wait: the flow goes with its screen.
-    const QPointer<QWidget> screen = screen;
-    CQuery* cQ = cQ;
+    const QPointer<QWidget> screen = m_screen;
+    CQuery* cQ = &m_cQ;
     ScreenAsker* asker = &m_asker;
     const QString file = m_chooseBackup(screen);
     if (file.isEmpty() || !screen)
@@ -137,8 +138,13 @@ QCoro::Task<bool> BackupMenuFlow::restoreBackup() {
         co_return false;
     }
 
-    RestoreSummaryDialog confirm(file, *plan, screen);
-    if (confirm.exec() != QDialog::Accepted || plan->changesNothing() || !screen)
+    // Shown without a nested event loop: the wait below is an ordinary suspension.
+    auto* summary = new RestoreSummaryDialog(file, *plan, screen);
+    QFuture<std::optional<bool>> confirmed = dialogresult::whenFinished<bool>(
+        summary, [](int result) { return std::optional<bool>(result == QDialog::Accepted); });
+    summary->open();
+    const std::optional<bool> confirm = co_await confirmed;
+    if (!confirm.value_or(false) || plan->changesNothing() || !screen)
         co_return false;
 
     progress = std::make_shared<BackupProgress>();

@@ -81,6 +81,8 @@ public:
     HomeBottomBar& bottomBar() const { return *m_bottomBar; }
     // The notebooks and quick-links drawers and the save of the search as a notebook.
     HomeOrganisers& organisers() const { return *m_organisers; }
+    // "Export Journal…" and "Restore Backup…" (tests put their own file choosers in).
+    BackupMenuFlow& backupFlow() const { return *m_backup; }
     EntryListView& listView() const { return *m_list; }
     HomeEmptyState& emptyState() const { return *m_emptyState; }
     HomeCalendar& calendar() const { return *m_calendar; }

@@ -20,13 +20,6 @@ namespace {
 
 class HomeMenuTest : public HomeScreenTest {
 protected:
-    QAction* menuItem(const QString& text) const {
-        for (QAction* action : screen->titleBar().moreMenu().actions())
-            if (action->text() == text)
-                return action;
-        ADD_FAILURE() << "no menu item " << text.toStdString();
-        return nullptr;
-    }
     static QPushButton* button(ChoiceDialog* dialog, const QString& label) {
         for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
             if (candidate->text() == label)

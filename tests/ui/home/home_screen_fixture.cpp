@@ -5,9 +5,11 @@
 #include "ui/common/choice_dialog.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
+#include "ui/home/home_title_bar.h"
 #include "ui/placeholder_screen.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,6 +106,14 @@ void HomeScreenTest::clickCard(int row, CardAction action) {
         break;
     }
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, target.center());
+}
+
+QAction* HomeScreenTest::menuItem(const QString& text) const {
+    for (QAction* action : screen->titleBar().moreMenu().actions())
+        if (action->text() == text)
+            return action;
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
 }
 
 ChoiceDialog* HomeScreenTest::waitForDialog() {

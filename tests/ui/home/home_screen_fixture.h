@@ -39,6 +39,8 @@ protected:
 
     // Clicks `action`'s place on the card in list row `row`.
     void clickCard(int row, CardAction action);
+    // The item of the "More Options" menu with this text; null (and a failed test) when none has it.
+    QAction* menuItem(const QString& text) const;
     // The question dialog that is open, waited for.
     ChoiceDialog* waitForDialog();
     void answerDialog(ChoiceDialog* dialog, const QString& buttonLabel);
