@@ -53,8 +53,10 @@ void DrawerHeader::recolour() {
     QColor background;
     QColor text;
     if (m_tone == Tone::Primary) {
+        // The theme's own text colour for its primary: white on the light theme's deep teal,
+        // dark on the dark theme's pale one.
         background = base.color(QPalette::Highlight);
-        text = Qt::white;
+        text = base.color(QPalette::HighlightedText);
     } else {
         background = theme::tone(theme::kSeed, dark ? 30 : 90);
         text = theme::tone(theme::kSeed, dark ? 90 : 10);
