@@ -68,7 +68,7 @@ TEST(StorageRetryTest, aSyncRunAgainAnswersOnceWithTheRowsOfTheLastRun) {
                            {"LastSyncTime", "1900-01-01T00:00:00"},
                            {"DeviceId", deviceId},
                            {"ClientChanges", std::move(entries)}};
-        return Json::parse(service.sync(payload, token, facts));
+        return Json::parse(service.sync(payload.dump(), token, facts));
     };
 
     Json entry{{"AppUUID", "100"}, {"EntryContent", "first"}, {"EntryDate", "2025-03-01 09:00:00"}};
