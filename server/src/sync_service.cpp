@@ -201,11 +201,12 @@ std::string SyncService::sync(std::string_view payloadText,
         };
 
         for (RowKind kind : allRowKinds) {
-            std::vector<UploadedRow>& rows = *uploads[static_cast<int>(kind)];
+            // Read, never moved from: a store may run this work again after a failed attempt.
+            const std::vector<UploadedRow>& rows = *uploads[static_cast<int>(kind)];
             std::unordered_set<std::string> uploadedIds;
             std::vector<std::string> conflictPairs;
             RowBatch batch(tx.findRows(user, kind, idsOf(rows)));
-            for (UploadedRow& row : rows) {
+            for (const UploadedRow& row : rows) {
                 uploadedIds.insert(row.id);
                 const StoredRow* existing = batch.find(row.id);
                 if (existing && existing->body == row.body)
@@ -233,8 +234,7 @@ std::string SyncService::sync(std::string_view payloadText,
                 }
                 if (kind == RowKind::Entry && existing)
                     tx.addEntryRevision(user, *existing, now);
-                batch.put(StoredRow{std::move(row.id), std::move(row.body),
-                                    ChangeMark{now, session.id, deviceId}});
+                batch.put(StoredRow{row.id, row.body, ChangeMark{now, session.id, deviceId}});
             }
 
             // What changed for this device elsewhere, read before this sync's own writes land:
