@@ -17,21 +17,6 @@
 namespace jotvale::server {
 namespace {
 
-// Table names come from this fixed list, never from a request.
-const char* tableOf(RowKind kind) {
-    switch (kind) {
-    case RowKind::Entry:
-        return "JOURNAL_ENTRIES";
-    case RowKind::Reminder:
-        return "USER_REMINDERS";
-    case RowKind::Url:
-        return "USER_URLS";
-    case RowKind::Notebook:
-        return "VIRTUAL_NOTEBOOKS";
-    }
-    return "JOURNAL_ENTRIES";
-}
-
 constexpr std::array allKinds{RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook};
 
 // The name of a prepared statement about one kind of row.

@@ -13,21 +13,6 @@ namespace {
 
 constexpr int schemaVersion = 2;
 
-// Table names come from this fixed list, never from a request.
-const char* tableOf(RowKind kind) {
-    switch (kind) {
-    case RowKind::Entry:
-        return "JOURNAL_ENTRIES";
-    case RowKind::Reminder:
-        return "USER_REMINDERS";
-    case RowKind::Url:
-        return "USER_URLS";
-    case RowKind::Notebook:
-        return "VIRTUAL_NOTEBOOKS";
-    }
-    return "JOURNAL_ENTRIES";
-}
-
 std::string rowTableSql(const char* table) {
     return std::string("CREATE TABLE IF NOT EXISTS ") + table +
            " (USER_ID INTEGER NOT NULL, ROW_ID TEXT NOT NULL, BODY TEXT NOT NULL,"

@@ -40,6 +40,22 @@ struct SessionRecord {
 // The four kinds of rows a device keeps in step with the server.
 enum class RowKind { Entry, Reminder, Url, Notebook };
 
+// The table that holds one kind of row in every store. Table names come from this fixed list,
+// never from a request.
+inline const char* tableOf(RowKind kind) {
+    switch (kind) {
+    case RowKind::Entry:
+        return "JOURNAL_ENTRIES";
+    case RowKind::Reminder:
+        return "USER_REMINDERS";
+    case RowKind::Url:
+        return "USER_URLS";
+    case RowKind::Notebook:
+        return "VIRTUAL_NOTEBOOKS";
+    }
+    return "JOURNAL_ENTRIES";
+}
+
 // Who wrote a row last, and when by the server's clock. A writer is one device (its DeviceId),
 // whichever login session it used; devices that send no DeviceId are told apart by session.
 struct ChangeMark {
