@@ -6,28 +6,20 @@
 #include "platform/console.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_alarms.h"
+#include "reminders/reminder_reader.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/recurrence_rule.h"
 #include "store/wall_clock.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QTimeZone>
 
 namespace {
 
-// The columns of a reminder row, in the order the home screen selects them (no flag string).
-const QStringList kReminderColumns = reminderRecordColumns(false);
-
 QString errorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
-}
-
-// The reminder as the home screen holds it: the row's values, without the flag string.
-ReminderRecord homeReminderFromRow(const QStringList& row) {
-    ReminderRecord reminder = reminderFromColumns(kReminderColumns, row);
-    reminder.syncFlags.reset();
-    return reminder;
 }
 
 // Arms an active reminder again, as the reminders screen arms it (the same ids, so a reminder
@@ -169,19 +161,17 @@ QCoro::Task<> HomeList::_loadActivePrompts() {
         co_return;
     const Guard self(this);
     NotificationService* notifications = &m_services.notificationService;
-    QList<ReminderRecord> reminders;
+    QList<ReminderRecord> loaded;
     try {
-        auto loading = m_services.cQ.arrayQuery(
-            QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0"));
-        const QList<TextRow> rows = co_await loading;
-        reminders.reserve(rows.size());
-        for (const TextRow& row : rows) {
-            ReminderRecord reminder = homeReminderFromRow(row);
+        auto loading =
+            reminders::readReminders(m_services.cQ, QStringLiteral(" WHERE ISDELETED = 0"));
+        loaded = co_await loading;
+        for (ReminderRecord& reminder : loaded) {
+            // The home screen holds the row's values without the flag string.
+            reminder.syncFlags.reset();
             // Armed again on every refresh; the service replaces an alarm of the same id.
             if (reminder.isActive)
                 m_tasks.start(rearmReminder(notifications, &m_services.clock, reminder));
-            reminders.append(std::move(reminder));
         }
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading synced reminders: ") + errorText(error));
@@ -189,7 +179,7 @@ QCoro::Task<> HomeList::_loadActivePrompts() {
     }
     if (!alive(self))
         co_return;
-    m_reminders = std::move(reminders);
+    m_reminders = std::move(loaded);
     emit changed();
 }
 

@@ -5,21 +5,12 @@
 #include "reminders/last_run_keeper.h"
 #include "reminders/missed_reminders.h"
 #include "reminders/notification_service.h"
-#include "store/c_query.h"
+#include "reminders/reminder_reader.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 namespace reminders {
-
-namespace {
-
-const QStringList kColumns = reminderRecordColumns();
-
-ReminderRecord fromRow(const TextRow& row) {
-    return reminderFromColumns(kColumns, row);
-}
-
-} // namespace
 
 QCoro::Task<> raiseMissedReminders(CQuery* cQ, NotificationService* notifications,
                                    LastRunKeeper* lastRun, const Clock* clock) {
@@ -33,12 +24,8 @@ QCoro::Task<> raiseMissedReminders(CQuery* cQ, NotificationService* notification
     const QPointer<NotificationService> alive(notifications);
     QList<ReminderRecord> stored;
     try {
-        const QString sql = QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", ")) +
-                            QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0");
-        auto loading = cQ->arrayQuery(sql);
-        const QList<TextRow> rows = co_await loading;
-        for (const TextRow& row : rows)
-            stored.append(fromRow(row));
+        auto loading = readReminders(*cQ, QStringLiteral(" WHERE ISDELETED = 0"));
+        stored = co_await loading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading missed reminders: ") +
                            QString::fromUtf8(error.what()));

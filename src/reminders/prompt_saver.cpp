@@ -2,16 +2,17 @@
 
 #include "kit/screen_asker.h"
 #include "platform/clock.h"
-#include "reminders/reminder_record.h"
 #include "reminders/reminder_alarms.h"
+#include "reminders/reminder_reader.h"
+#include "reminders/reminder_record.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
+
+#include <QCoroFuture>
 
 namespace reminders {
 
 namespace {
-
-const QStringList kColumns = reminderRecordColumns(true);
 
 // TITLE to SHOW_ON_CALENDAR, in column order.
 QList<SqlValue> ruleValues(const StoredPrompt& row) {
@@ -50,15 +51,14 @@ QCoro::Task<> updatePrompt(CQuery* cQ, StoredPrompt row, QString id, QString upd
 
 // The stored reminder with this id as the reminders screen reads it; none when it is not there.
 QCoro::Task<std::optional<ReminderRecord>> readBack(CQuery* cQ, QString id) {
-    const QString sql = QStringLiteral("SELECT ") + kColumns.join(QStringLiteral(", ")) +
-                        QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0 AND REMINDERID = ?");
-    QStringList params;
+    QList<SqlValue> params;
     params << id;
-    auto reading = cQ->arrayQuery(sql, params);
-    const QList<TextRow> rows = co_await reading;
+    auto reading =
+        readReminders(*cQ, QStringLiteral(" WHERE ISDELETED = 0 AND REMINDERID = ?"), params);
+    const QList<ReminderRecord> rows = co_await reading;
     if (rows.isEmpty())
         co_return std::nullopt;
-    co_return reminderFromColumns(kColumns, rows.first());
+    co_return rows.first();
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "reminders/prompt_settings_interactions.h"
+#include "reminders/reminder_reader.h"
 #include "reminders/reminder_rules.h"
 #include "reminders/reminder_switch.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "sync/journal_service.h"
 
+#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QLocale>
 
@@ -18,20 +20,13 @@
 
 namespace {
 
-// The columns of a reminder row, in the order the screen selects them.
-const QStringList kReminderColumns = reminderRecordColumns();
-
-QString remindersQuery(bool showCluttered) {
-    QString sql = QStringLiteral("SELECT ") + kReminderColumns.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM USER_REMINDERS WHERE ISDELETED = 0");
+// The screen's WHERE and ORDER BY after the reminder columns.
+QString remindersCondition(bool showCluttered) {
+    QString sql = QStringLiteral(" WHERE ISDELETED = 0");
     // An empty flag text begins with neither digit, so such a row counts as cluttered.
     if (!showCluttered)
         sql += QStringLiteral(" AND (SYNC_FLAGS IS NULL OR SUBSTR(SYNC_FLAGS, 1, 1) = '0')");
     return sql + QStringLiteral(" ORDER BY TITLE ASC");
-}
-
-ReminderRecord recordFromRow(const TextRow& row) {
-    return reminderFromColumns(kReminderColumns, row);
 }
 
 QString errorText(const std::exception& error) {
@@ -158,16 +153,12 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
     emit changed();
     QList<ReminderRecord> loaded;
     try {
-        auto query = m_services.cQ.arrayQuery(remindersQuery(m_showCluttered));
-        const QList<TextRow> rows = co_await query;
+        auto query = reminders::readReminders(m_services.cQ, remindersCondition(m_showCluttered));
+        loaded = co_await query;
         if (!alive(self))
             co_return;
-        loaded.reserve(rows.size());
-        for (const TextRow& row : rows) {
-            ReminderRecord record = recordFromRow(row);
+        for (ReminderRecord& record : loaded)
             record.nextOccurrence = reminders::_getNextOccurrence(record, m_services.clock);
-            loaded.append(std::move(record));
-        }
         // Rows come in title order, which a stable sort keeps among equal moments.
         std::stable_sort(loaded.begin(), loaded.end(),
                          [](const ReminderRecord& a, const ReminderRecord& b) {

@@ -2,17 +2,17 @@
 
 #include "store/encodings.h"
 
-namespace {
-
-std::optional<int> parseInt(const QString& text) {
+std::optional<int> parseStoredNumber(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+namespace {
+
 // A stored "1"/"0" flag; anything unparsable counts as `fallback`.
 bool parseFlag(const QString& text, int fallback) {
-    return parseInt(text).value_or(fallback) == 1;
+    return parseStoredNumber(text).value_or(fallback) == 1;
 }
 
 } // namespace
@@ -22,7 +22,7 @@ QList<int> parseWeekdayList(const QString& stored) {
     if (stored.isEmpty())
         return days;
     for (const QString& piece : stored.split(QLatin1Char(',')))
-        days.append(parseInt(piece).value_or(1));
+        days.append(parseStoredNumber(piece).value_or(1));
     return days;
 }
 
@@ -32,12 +32,12 @@ ReminderRecord reminderFromRow(const QHash<QString, QString>& row) {
     record.id = text("REMINDERID");
     record.title = text("TITLE");
     record.body = text("BODY");
-    record.hour = parseInt(text("HOUR")).value_or(0);
-    record.minute = parseInt(text("MINUTE")).value_or(0);
+    record.hour = parseStoredNumber(text("HOUR")).value_or(0);
+    record.minute = parseStoredNumber(text("MINUTE")).value_or(0);
     record.rule = text("RECURRENCE_RULE");
-    record.year = parseInt(text("TARGET_YEAR"));
-    record.month = parseInt(text("TARGET_MONTH"));
-    record.day = parseInt(text("TARGET_DAY"));
+    record.year = parseStoredNumber(text("TARGET_YEAR"));
+    record.month = parseStoredNumber(text("TARGET_MONTH"));
+    record.day = parseStoredNumber(text("TARGET_DAY"));
     record.weekdays = parseWeekdayList(text("WEEKDAYS"));
     record.shiftToFriday = parseFlag(text("SHIFT_TO_FRIDAY"), 0);
     record.showOnCalendar = parseFlag(text("SHOW_ON_CALENDAR"), 1);

@@ -40,5 +40,8 @@ QStringList reminderRecordColumns(bool withSyncFlags = true);
 // The record of a row whose values stand in the order of `columns`.
 ReminderRecord reminderFromColumns(const QStringList& columns, const QStringList& row);
 
+// A stored number read as text: "7", " 7 " -> 7; "", "x", "3.5", "99999999999" -> none.
+std::optional<int> parseStoredNumber(const QString& text);
+
 // "1,2,,x" -> [1, 2, 1, 1]: every piece that is not a number counts as 1; "" -> [].
 QList<int> parseWeekdayList(const QString& stored);

@@ -150,6 +150,19 @@ SqlValue Statement::column(int column) const {
     }
 }
 
+std::optional<qint64> Statement::integerColumn(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return static_cast<qint64>(sqlite3_column_int64(m_statement, column));
+}
+
+std::optional<QByteArrayView> Statement::textColumn(int column) const {
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 void Statement::fail(int code) const {
     throw DatabaseError(errorText(m_connection.handle(), code), code);
 }

@@ -2,7 +2,9 @@
 
 #include "store/sql_value.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +54,11 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     SqlValue column(int column) const;
+    // Typed reads for readers that know their columns: the value when SQLite stores it as an
+    // integer (or as text), none for every other kind. The text's bytes are UTF-8 and stay valid
+    // until the next step.
+    std::optional<qint64> integerColumn(int column) const;
+    std::optional<QByteArrayView> textColumn(int column) const;
 
 private:
     [[noreturn]] void fail(int code) const;

@@ -1,0 +1,116 @@
+#include "reminders/reminder_reader.h"
+
+#include "store/typed_rows.h"
+
+#include <limits>
+
+namespace reminders {
+
+namespace {
+
+// The positions of reminderRecordColumns(true).
+enum Column : int {
+    kId,
+    kTitle,
+    kBody,
+    kHour,
+    kMinute,
+    kRule,
+    kYear,
+    kMonth,
+    kDay,
+    kWeekdays,
+    kShiftToFriday,
+    kShowOnCalendar,
+    kIsActive,
+    kSyncFlags,
+};
+
+QString textAt(const Statement& statement, int column) {
+    return sqlValueToText(statement.column(column));
+}
+
+// An integer as stored, when it fits; every other kind (NULL, a real, text, a blob) is read
+// through its text, as the text rows read it.
+std::optional<int> numberAt(const Statement& statement, int column) {
+    if (const std::optional<qint64> number = statement.integerColumn(column)) {
+        if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(*number);
+    }
+    return parseStoredNumber(textAt(statement, column));
+}
+
+bool flagAt(const Statement& statement, int column, int fallback) {
+    return numberAt(statement, column).value_or(fallback) == 1;
+}
+
+// "1,2,,5" read from the stored bytes when every piece is empty (which counts as 1) or plain
+// digits; none for anything else, which is left to parseWeekdayList.
+std::optional<QList<int>> plainWeekdayList(QByteArrayView text) {
+    QList<int> days;
+    if (text.isEmpty())
+        return days;
+    constexpr int kMaxDigits = 9; // always within int
+    int value = 0;
+    int digits = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ',';
+        if (c == ',') {
+            days.append(digits == 0 ? 1 : value);
+            value = 0;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < kMaxDigits) {
+            value = value * 10 + (c - '0');
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return days;
+}
+
+QList<int> weekdaysAt(const Statement& statement, int column) {
+    if (const std::optional<QByteArrayView> text = statement.textColumn(column)) {
+        if (std::optional<QList<int>> days = plainWeekdayList(*text))
+            return std::move(*days);
+    }
+    return parseWeekdayList(textAt(statement, column));
+}
+
+} // namespace
+
+QString reminderSelect() {
+    static const QString select = QStringLiteral("SELECT ") +
+                                  reminderRecordColumns(true).join(QStringLiteral(", ")) +
+                                  QStringLiteral(" FROM USER_REMINDERS");
+    return select;
+}
+
+ReminderRecord reminderFromStatement(const Statement& statement) {
+    ReminderRecord record;
+    record.id = textAt(statement, kId);
+    record.title = textAt(statement, kTitle);
+    record.body = textAt(statement, kBody);
+    record.hour = numberAt(statement, kHour).value_or(0);
+    record.minute = numberAt(statement, kMinute).value_or(0);
+    record.rule = textAt(statement, kRule);
+    record.year = numberAt(statement, kYear);
+    record.month = numberAt(statement, kMonth);
+    record.day = numberAt(statement, kDay);
+    record.weekdays = weekdaysAt(statement, kWeekdays);
+    record.shiftToFriday = flagAt(statement, kShiftToFriday, 0);
+    record.showOnCalendar = flagAt(statement, kShowOnCalendar, 1);
+    record.isActive = flagAt(statement, kIsActive, 1);
+    record.syncFlags = textAt(statement, kSyncFlags);
+    return record;
+}
+
+QFuture<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
+                                             QList<SqlValue> params) {
+    return readTypedRows(
+        cQ, reminderSelect() + condition, std::move(params),
+        [](const Statement& statement) { return reminderFromStatement(statement); });
+}
+
+} // namespace reminders
