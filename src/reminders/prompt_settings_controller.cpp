@@ -16,8 +16,6 @@
 #include <QCoroTimer>
 #include <QLocale>
 
-#include <algorithm>
-
 namespace {
 
 // The screen's WHERE and ORDER BY after the reminder columns.
@@ -112,9 +110,20 @@ std::optional<qsizetype> PromptSettingsController::indexOfId(const QString& id) 
 }
 
 bool PromptSettingsController::isMarkedDay(const QDate& day) const {
-    return std::any_of(m_reminders.cbegin(), m_reminders.cend(), [&day](const ReminderRecord& r) {
-        return reminders::isMarkedOnDay(r, day);
-    });
+    if (!day.isValid())
+        return false;
+    // The calendar asks for every cell it paints, so a month's tint is worked out once per list.
+    const QDate first(day.year(), day.month(), 1);
+    auto month = m_markedMonths.constFind(first);
+    if (month == m_markedMonths.cend())
+        month = m_markedMonths.insert(
+            first, reminders::markedDays(m_reminders, first, first.daysInMonth()));
+    return month->at(day.day() - 1);
+}
+
+void PromptSettingsController::listEdited() {
+    m_markedMonths.clear();
+    emit changed();
 }
 
 std::optional<QString> PromptSettingsController::headerText() const {
@@ -159,11 +168,8 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
             co_return;
         for (ReminderRecord& record : loaded)
             record.nextOccurrence = reminders::_getNextOccurrence(record, m_services.clock);
-        // Rows come in title order, which a stable sort keeps among equal moments.
-        std::stable_sort(loaded.begin(), loaded.end(),
-                         [](const ReminderRecord& a, const ReminderRecord& b) {
-                             return *a.nextOccurrence < *b.nextOccurrence;
-                         });
+        // Rows come in title order, which the sort keeps among equal moments.
+        reminders::sortByNextOccurrence(loaded);
     } catch (const std::exception& error) {
         if (!alive(self))
             co_return;
@@ -174,7 +180,7 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
     }
     m_reminders = std::move(loaded);
     m_loading = false;
-    emit changed();
+    listEdited();
 }
 
 QCoro::Task<> PromptSettingsController::_deletePrompt(qsizetype index) {
@@ -187,7 +193,7 @@ QCoro::Task<> PromptSettingsController::_deletePrompt(qsizetype index) {
     const Clock& clock = m_services.clock;
     ReminderSwitch reminderSwitch(cQ, m_services.notificationService, clock);
     auto switchOff =
-        reminderSwitch._togglePrompt(&m_reminders, index, false, [this] { emit changed(); });
+        reminderSwitch._togglePrompt(&m_reminders, index, false, [this] { listEdited(); });
     co_await switchOff;
     QList<SqlValue> params;
     params << encodings::utcTimestampT(clock.now()) << id;
@@ -201,7 +207,7 @@ QCoro::Task<> PromptSettingsController::_deletePrompt(qsizetype index) {
     // A load may have replaced the list meanwhile; the reminder is found again by its id.
     if (const std::optional<qsizetype> now = indexOfId(id))
         m_reminders.removeAt(*now);
-    emit changed();
+    listEdited();
 }
 
 QCoro::Task<> PromptSettingsController::togglePromptActive(QString id, bool isActive) {
@@ -210,7 +216,7 @@ QCoro::Task<> PromptSettingsController::togglePromptActive(QString id, bool isAc
         co_return;
     ReminderSwitch reminderSwitch(m_services.cQ, m_services.notificationService, m_services.clock);
     auto toggle =
-        reminderSwitch._togglePrompt(&m_reminders, *index, isActive, [this] { emit changed(); });
+        reminderSwitch._togglePrompt(&m_reminders, *index, isActive, [this] { listEdited(); });
     co_await toggle;
 }
 

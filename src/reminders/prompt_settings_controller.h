@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -123,6 +124,8 @@ private:
 
     QCoro::Task<> openEditor(std::optional<qsizetype> index);
     bool narrowsToDay() const { return !m_isolatedId && m_selectedDay.has_value(); }
+    // After every change to m_reminders: forgets the calendar's tint and emits changed().
+    void listEdited();
 
     PromptSettingsServices m_services;
     ScreenAsker& m_asker;
@@ -131,6 +134,8 @@ private:
     TaskSet m_tasks;
 
     QList<ReminderRecord> m_reminders;
+    // The tint of each month asked for since the list last changed, by its first day.
+    mutable QHash<QDate, QList<bool>> m_markedMonths;
     bool m_loading = true;
     bool m_showCluttered = false;
     std::optional<QDate> m_selectedDay;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <tuple>
+#include <vector>
 
 namespace reminders {
 
@@ -312,15 +314,63 @@ QString _getOrdinal(int n) {
     }
 }
 
-bool isMarkedOnDay(const ReminderRecord& record, const QDate& day) {
+namespace {
+
+// Whether the reminders screen's calendar shows `record` at all: active, and its calendar flag on
+// (without one, only the kinds that fall on few days are shown).
+bool tintsCalendar(const ReminderRecord& record, RuleKind kind) {
     if (!record.isActive)
         return false;
-    const RuleKind kind = ruleKindOf(record);
     const bool shownByDefault = kind == RuleKind::Once || kind == RuleKind::Monthly ||
                                 kind == RuleKind::MonthlyNth || kind == RuleKind::Yearly;
-    if (!record.showOnCalendar.value_or(shownByDefault))
-        return false;
-    return matchesKind(kind, record, day);
+    return record.showOnCalendar.value_or(shownByDefault);
+}
+
+} // namespace
+
+bool isMarkedOnDay(const ReminderRecord& record, const QDate& day) {
+    const RuleKind kind = ruleKindOf(record);
+    return tintsCalendar(record, kind) && matchesKind(kind, record, day);
+}
+
+QList<bool> markedDays(const QList<ReminderRecord>& records, const QDate& first, int count) {
+    QList<bool> marked(std::max(count, 0), false);
+    if (!first.isValid())
+        return marked;
+    for (const ReminderRecord& record : records) {
+        const RuleKind kind = ruleKindOf(record);
+        if (!tintsCalendar(record, kind))
+            continue;
+        CalendarDay day(first);
+        for (qsizetype i = 0; i < marked.size(); ++i, day.advance()) {
+            if (!marked[i] && matchesKind(kind, record, day))
+                marked[i] = true;
+        }
+    }
+    return marked;
+}
+
+void sortByNextOccurrence(QList<ReminderRecord>& records) {
+    struct Key {
+        bool valid;
+        qint64 msecs;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const std::optional<QDateTime>& moment = records[i].nextOccurrence;
+        const bool valid = moment && moment->isValid();
+        keys.push_back({valid, valid ? moment->toMSecsSinceEpoch() : 0, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.valid, a.msecs) < std::tie(b.valid, b.msecs);
+    });
+    QList<ReminderRecord> sorted;
+    sorted.reserve(records.size());
+    for (const Key& key : keys)
+        sorted.append(std::move(records[key.index]));
+    records = std::move(sorted);
 }
 
 bool _hasReminderOnDate(const QDate& date, const QList<ReminderRecord>& reminders) {

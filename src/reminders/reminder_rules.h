@@ -45,6 +45,15 @@ QString _getOrdinal(int n);
 // falls on the day. Without a stored flag, only the kinds that fall on few days are shown.
 bool isMarkedOnDay(const ReminderRecord& record, const QDate& day);
 
+// For each of the `count` days from `first` on, whether isMarkedOnDay holds for any of `records`:
+// the calendar's tint of a run of days, with each record's rule read once for the whole run.
+QList<bool> markedDays(const QList<ReminderRecord>& records, const QDate& first, int count);
+
+// Orders `records` by their next occurrence as QDateTime orders moments (an invalid or absent
+// one first), keeping the order of records whose moments are equal. Each moment is turned into a
+// number once, not in every comparison.
+void sortByNextOccurrence(QList<ReminderRecord>& records);
+
 // The home calendar: like isMarkedOnDay, but the record's own "showOnCalendar" decides (absent
 // counts as off) and the kinds "WEEKDAYS" and "MONTHLY_NTH" never mark a day.
 bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders);

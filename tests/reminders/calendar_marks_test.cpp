@@ -1,6 +1,7 @@
 #include "month_days.h"
 #include "reminders/reminder_rules.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace reminders;
@@ -123,6 +124,42 @@ TEST(RemindersScreenMarks, withoutAStoredFlagOnlyTheSparseKindsAreShown) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(isMarkedOnDay(c.record, monday), c.marked) << c.record.rule->toStdString();
+}
+
+// The run of days the reminders screen tints at once must tint what the single-day rule tints,
+// across month and year ends and a leap day, with shown, hidden and switched-off records mixed.
+TEST(RemindersScreenMarks, aRunOfDaysTintsWhatEachDayTintsAlone) {
+    ReminderRecord hidden = reminder("DAILY", {}, {true, false});
+    ReminderRecord off = monthly({10}, false);
+    off.isActive = false;
+    ReminderRecord defaultFlag = reminder("WEEKLY", {2}, {true, std::nullopt});
+    const QList<ReminderRecord> records = {
+        monthly({0, 15}, true),
+        reminder("WEEKLY", {3, 7}),
+        dated("YEARLY", std::nullopt, 2, 29),
+        dated("ONCE", 2025, 1, 2),
+        dated("MONTHLY_NTH", std::nullopt, 0, 5),
+        hidden,
+        off,
+        defaultFlag,
+    };
+    const QDate first(2024, 11, 20);
+    constexpr int kDays = 130;
+    const QList<bool> marked = markedDays(records, first, kDays);
+    ASSERT_EQ(marked.size(), kDays);
+    int tinted = 0;
+    for (int i = 0; i < kDays; ++i) {
+        const QDate day = first.addDays(i);
+        const bool alone =
+            std::any_of(records.cbegin(), records.cend(),
+                        [&](const ReminderRecord& r) { return isMarkedOnDay(r, day); });
+        EXPECT_EQ(marked[i], alone) << day.toString(Qt::ISODate).toStdString();
+        tinted += marked[i] ? 1 : 0;
+    }
+    EXPECT_GT(tinted, 30);
+    EXPECT_LT(tinted, kDays); // the hidden daily reminder tints nothing
+    EXPECT_EQ(markedDays(records, QDate(), 3), QList<bool>({false, false, false}));
+    EXPECT_TRUE(markedDays({}, first, 0).isEmpty());
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(PromptActions, markingAReminderClutteredHidesItAfterTheReload) {
     EXPECT_TRUE(encodings::isCluttered(*screen().reminders()[0].syncFlags));
 }
 
-TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsToo) {
+TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsTooAndTheTintFollows) {
     insert({{.id = "once",
              .title = "Dentist",
              .rule = "ONCE",
@@ -68,6 +68,8 @@ TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsToo) {
              .day = "20",
              .isActive = "0"}});
     openAndSettle();
+    const QDate dentistDay(2025, 3, 20);
+    EXPECT_FALSE(screen().isMarkedDay(dentistDay));
     const qint64 base = reminders::baseNotificationId(screen().reminders()[0]);
     int changes = 0;
     QObject::connect(&screen(), &PromptSettingsController::changed, [&] { ++changes; });
@@ -75,6 +77,7 @@ TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsToo) {
     run(screen().togglePromptActive("once", true));
     EXPECT_GE(changes, 1);
     EXPECT_TRUE(screen().reminders()[0].isActive);
+    EXPECT_TRUE(screen().isMarkedDay(dentistDay));
     EXPECT_EQ(stored("once", "IS_ACTIVE"), "1");
     EXPECT_EQ(notifications->pendingIds(), QList<qint64>({base}));
     EXPECT_EQ(notifications->pendingMoment(base), berlinAt(2025, 3, 20, 10, 0));
@@ -82,12 +85,15 @@ TEST_F(PromptActions, switchArmsAndCancelsAndDeletingCancelsToo) {
     run(screen().togglePromptActive("once", false));
     EXPECT_EQ(stored("once", "IS_ACTIVE"), "0");
     EXPECT_TRUE(notifications->pendingIds().isEmpty());
+    EXPECT_FALSE(screen().isMarkedDay(dentistDay));
 
     run(screen().togglePromptActive("once", true));
+    EXPECT_TRUE(screen().isMarkedDay(dentistDay));
     interactions.answers = {1};
     run(screen().confirmDelete("once"));
     settle();
     EXPECT_TRUE(notifications->pendingIds().isEmpty());
+    EXPECT_FALSE(screen().isMarkedDay(dentistDay));
 }
 
 TEST_F(PromptActions, deletingTheOnlyIsolatedReminderLeavesTheFullListShowing) {

@@ -2,6 +2,7 @@
 #include "reminders/reminder_rules.h"
 #include "support/settable_clock.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace reminders;
@@ -182,6 +183,46 @@ INSTANTIATE_TEST_SUITE_P(
                     NextCase{"leapDayWithinTheSearchWindow", at(yearly(2, 29), 9, 0),
                              berlin(2027, 3, 1, 9, 0), berlin(2028, 2, 29, 9, 0)}),
     [](const testing::TestParamInfo<NextCase>& info) { return std::string(info.param.name); });
+
+// The screen's sort orders as comparing the moments themselves would, and keeps the read order
+// among equal ones: the same instant in another zone, two far-future moments, invalid moments
+// (a once-off date that does not exist) and a record without one.
+TEST(SortByNextOccurrence, ordersAsTheMomentsCompareAndKeepsTheOrderOfEqualOnes) {
+    const QDateTime utcTwin = berlin(2025, 3, 11, 9, 0).toUTC();
+    const std::optional<QDateTime> moments[] = {
+        berlin(2100, 1, 1, 0, 0),
+        berlin(2025, 3, 11, 9, 0),
+        QDateTime(),
+        utcTwin,
+        berlin(2024, 1, 1, 9, 0),
+        berlin(2100, 1, 1, 0, 0),
+        std::nullopt,
+        berlin(2025, 3, 11, 8, 59),
+        QDateTime(),
+        berlin(1900, 1, 1, 0, 0),
+    };
+    QList<ReminderRecord> records;
+    for (const std::optional<QDateTime>& moment : moments) {
+        ReminderRecord record;
+        record.id = QString::number(records.size());
+        record.nextOccurrence = moment;
+        records.append(record);
+    }
+    QList<ReminderRecord> expected = records;
+    std::stable_sort(
+        expected.begin(), expected.end(), [](const ReminderRecord& a, const ReminderRecord& b) {
+            return a.nextOccurrence.value_or(QDateTime()) < b.nextOccurrence.value_or(QDateTime());
+        });
+    sortByNextOccurrence(records);
+    QStringList sortedIds;
+    QStringList expectedIds;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        sortedIds.append(records[i].id);
+        expectedIds.append(expected[i].id);
+    }
+    EXPECT_EQ(sortedIds, expectedIds);
+    EXPECT_EQ(sortedIds, QStringList({"2", "6", "8", "9", "4", "7", "1", "3", "0", "5"}));
+}
 
 struct WordingCase {
     const char* name;
