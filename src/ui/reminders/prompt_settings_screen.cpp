@@ -1,7 +1,6 @@
 #include "ui/reminders/prompt_settings_screen.h"
 
 #include "platform/app_info.h"
-#include "reminders/reminder_rules.h"
 #include "ui/common/dialog_asker.h"
 #include "ui/common/screen_parts.h"
 #include "ui/icons.h"
@@ -17,8 +16,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using icons::Glyph;
 
@@ -29,12 +31,23 @@ PromptSettingsServices servicesFrom(const PromptSettingsContext& context) {
                                   context.clock, context.appInfo};
 }
 
-// Everything a card shows of a record, so unchanged cards are not rebuilt.
-QString cardSignature(const ReminderRecord& record) {
-    return QStringList{record.id, record.title, reminders::_formatRuleSubtitle(record),
-                       record.isActive ? QStringLiteral("1") : QStringLiteral("0"),
-                       record.syncFlags.value_or(QString())}
-        .join(QChar(0x1F));
+// The cards made at once; the rest follow as the list is scrolled towards its end, so a long
+// list opens without a widget per reminder.
+constexpr qsizetype kFirstCards = 60;
+constexpr qsizetype kMoreCards = 40;
+
+// Whether two records draw the same card: everything the card shows, and everything its rule's
+// wording is made from, is equal. Compared field by field, so no wording is formatted for it.
+bool drawsSameCard(const ReminderRecord& a, const ReminderRecord& b) {
+    return a.id == b.id && a.title == b.title && a.isActive == b.isActive &&
+           a.syncFlags.value_or(QString()) == b.syncFlags.value_or(QString()) && a.rule == b.rule &&
+           a.hour == b.hour && a.minute == b.minute && a.year == b.year && a.month == b.month &&
+           a.day == b.day && a.weekdays == b.weekdays && a.weekday == b.weekday &&
+           a.shiftToFriday == b.shiftToFriday;
+}
+
+bool drawSameCards(const QList<ReminderRecord>& a, const QList<ReminderRecord>& b) {
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), drawsSameCard);
 }
 
 } // namespace
@@ -103,6 +116,10 @@ QWidget* PromptSettingsScreen::buildBody() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listPage = scroll;
+    m_cardsScroll = scroll;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PromptSettingsScreen::addCardsNearTheEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &PromptSettingsScreen::addCardsNearTheEnd);
     auto* cardsHolder = new QWidget(scroll);
     m_cardsLayout = new QVBoxLayout(cardsHolder);
     m_cardsLayout->setContentsMargins(12, 6, 12, 6);
@@ -198,13 +215,9 @@ void PromptSettingsScreen::redraw() {
 }
 
 void PromptSettingsScreen::redrawCards(const QList<ReminderRecord>& visible) {
-    QStringList signatures;
-    signatures.reserve(visible.size());
-    for (const ReminderRecord& record : visible)
-        signatures.append(cardSignature(record));
-    if (signatures == m_shownCards)
+    if (drawSameCards(visible, m_shownRecords))
         return;
-    m_shownCards = signatures;
+    m_shownRecords = visible;
     // A card may be the one whose click led here, so it goes only once its signal has returned.
     for (PromptCard* card : std::as_const(m_cards)) {
         m_cardsLayout->removeWidget(card);
@@ -212,10 +225,15 @@ void PromptSettingsScreen::redrawCards(const QList<ReminderRecord>& visible) {
         card->deleteLater();
     }
     m_cards.clear();
+    addCards(kFirstCards);
+}
+
+void PromptSettingsScreen::addCards(qsizetype count) {
     PromptSettingsController* c = m_controller;
     QWidget* holder = m_cardsLayout->parentWidget();
-    for (const ReminderRecord& record : visible) {
-        auto* card = new PromptCard(record, holder);
+    const qsizetype end = std::min(m_shownRecords.size(), m_cards.size() + count);
+    for (qsizetype i = m_cards.size(); i < end; ++i) {
+        auto* card = new PromptCard(m_shownRecords.at(i), holder);
         connect(card, &PromptCard::clutterPressed, c,
                 [c](const QString& id) { c->startInBackground(c->toggleClutteredFlag(id)); });
         connect(card, &PromptCard::deletePressed, c,
@@ -228,6 +246,15 @@ void PromptSettingsScreen::redrawCards(const QList<ReminderRecord>& visible) {
         m_cardsLayout->insertWidget(m_cardsLayout->count() - 1, card);
         m_cards.append(card);
     }
+}
+
+void PromptSettingsScreen::addCardsNearTheEnd() {
+    if (m_cards.size() >= m_shownRecords.size())
+        return;
+    const QScrollBar* bar = m_cardsScroll->verticalScrollBar();
+    // Within a page of the end: the next cards are made before they can come into view.
+    if (bar->maximum() - bar->value() <= m_cardsScroll->viewport()->height())
+        addCards(kMoreCards);
 }
 
 QList<PromptCard*> PromptSettingsScreen::cards() const {

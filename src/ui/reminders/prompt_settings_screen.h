@@ -27,6 +27,7 @@ class PromptTitleBar;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -71,7 +72,8 @@ public:
     QPushButton& journalButton() const { return *m_journal; }
     QPushButton& tasksButton() const { return *m_tasks; }
     QPushButton& addButton() const { return *m_add; }
-    // The cards on show, in list order.
+    // The cards made so far, in list order: the first ones of a long list, more as it is scrolled
+    // towards its end.
     QList<PromptCard*> cards() const;
     // The part of the body on show: the progress page, the list or the empty state.
     QWidget* bodyShown() const;
@@ -89,6 +91,9 @@ private:
     void connectControls();
     void redraw();
     void redrawCards(const QList<ReminderRecord>& visible);
+    // Makes the cards of the next `count` records not yet drawn.
+    void addCards(qsizetype count);
+    void addCardsNearTheEnd();
     void showAbout();
 
     PromptSettingsContext m_context;
@@ -110,6 +115,7 @@ private:
     QPushButton* m_journal = nullptr;
     QPushButton* m_tasks = nullptr;
     QPushButton* m_add = nullptr;
+    QScrollArea* m_cardsScroll = nullptr;
     QList<PromptCard*> m_cards;
-    QStringList m_shownCards; // what the cards on show were drawn from
+    QList<ReminderRecord> m_shownRecords; // what the cards are drawn from, made or not yet
 };

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,6 +87,42 @@ TEST_F(PromptScreenTest, cardsShowTitlesAsPlainTextWithTheRuleUnderThem) {
     EXPECT_TRUE(daily.startsWith("Every day at ") && daily.contains("9:00")) << daily.toStdString();
     EXPECT_TRUE(once.startsWith("Once on 20 Mar 2025 at ") && once.contains("9:00"))
         << once.toStdString();
+}
+
+TEST_F(PromptScreenTest, aLongListMakesItsCardsAsItIsScrolledTowardsTheEnd) {
+    QStringList rows;
+    QStringList titles;
+    for (int i = 0; i < 150; ++i) {
+        const QString title = QStringLiteral("Reminder %1").arg(i, 3, 10, QLatin1Char('0'));
+        rows.append(reminderRow(QStringLiteral("r%1").arg(i), title));
+        titles.append(title);
+    }
+    seed(rows);
+    openScreen();
+    QCoreApplication::processEvents();
+    const qsizetype first = screen->cards().size();
+    EXPECT_GE(first, 10);
+    EXPECT_LT(first, 150);
+    EXPECT_EQ(cardTitles(), titles.mid(0, first));
+
+    auto* scroll = qobject_cast<QScrollArea*>(screen->listPage());
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    for (int page = 0; page < 20 && screen->cards().size() < 150; ++page) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(cardTitles(), titles);
+
+    // A change redraws the whole list again from its start.
+    QTest::mouseClick(&cardOf("r149")->activeSwitch(), Qt::LeftButton);
+    waitUntil([this] {
+        return column("SELECT IS_ACTIVE FROM USER_REMINDERS WHERE REMINDERID = 'r149'") ==
+               QStringList({"0"});
+    });
+    settle();
+    EXPECT_EQ(cardTitles().first(), titles.first());
+    EXPECT_FALSE(screen->controller().reminders().last().isActive);
 }
 
 TEST_F(PromptScreenTest, switchOnACardStoresTheStateAndArmsTheReminder) {
