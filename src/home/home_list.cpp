@@ -12,7 +12,6 @@
 #include "store/recurrence_rule.h"
 #include "store/wall_clock.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QTimeZone>
 

@@ -7,7 +7,6 @@
 #include "reminders/notification_service.h"
 #include "reminders/reminder_reader.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 
 namespace reminders {

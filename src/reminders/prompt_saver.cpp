@@ -8,8 +8,6 @@
 #include "store/c_query.h"
 #include "store/encodings.h"
 
-#include <QCoroFuture>
-
 namespace reminders {
 
 namespace {

@@ -12,7 +12,6 @@
 #include "store/encodings.h"
 #include "sync/journal_service.h"
 
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QLocale>
 
@@ -166,8 +165,10 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
         loaded = co_await query;
         if (!alive(self))
             co_return;
+        const QDateTime now = m_services.clock.now();
+        const QTimeZone zone = m_services.clock.localZone();
         for (ReminderRecord& record : loaded)
-            record.nextOccurrence = reminders::_getNextOccurrence(record, m_services.clock);
+            record.nextOccurrence = reminders::nextOccurrenceFrom(record, now, zone);
         // Rows come in title order, which the sort keeps among equal moments.
         reminders::sortByNextOccurrence(loaded);
     } catch (const std::exception& error) {

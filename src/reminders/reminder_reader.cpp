@@ -106,8 +106,8 @@ ReminderRecord reminderFromStatement(const Statement& statement) {
     return record;
 }
 
-QFuture<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
-                                             QList<SqlValue> params) {
+QCoro::Task<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
+                                                 QList<SqlValue> params) {
     return readTypedRows(
         cQ, reminderSelect() + condition, std::move(params),
         [](const Statement& statement) { return reminderFromStatement(statement); });

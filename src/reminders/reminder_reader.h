@@ -3,7 +3,7 @@
 #include "reminders/reminder_record.h"
 #include "store/sql_value.h"
 
-#include <QFuture>
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -20,8 +20,8 @@ QString reminderSelect();
 // The stored reminders of reminderSelect() followed by `condition`, read on the database thread
 // straight into records: numbers are taken as SQLite stores them, not through their text, and
 // only the finished list comes back. A row reads exactly as reminderFromColumns() reads its text.
-QFuture<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
-                                             QList<SqlValue> params = {});
+QCoro::Task<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
+                                                 QList<SqlValue> params = {});
 
 // The record of the row `statement` stands on, whose columns are those of reminderSelect().
 ReminderRecord reminderFromStatement(const Statement& statement);

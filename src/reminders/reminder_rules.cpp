@@ -242,6 +242,14 @@ QDateTime farFutureMoment(const Clock& clock) {
     return localMoment(QDate(2100, 1, 1), QTime(0, 0), clock);
 }
 
+namespace {
+
+QDateTime farFutureMoment(const QTimeZone& zone) {
+    return localMoment(QDate(2100, 1, 1), QTime(0, 0), zone);
+}
+
+} // namespace
+
 QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
                           const QTimeZone& zone) {
     const QTime time(record.hour.value_or(0), record.minute.value_or(0));
@@ -268,12 +276,17 @@ QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
 }
 
 QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
+    return nextOccurrenceFrom(record, clock.now(), clock.localZone());
+}
+
+QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
+                             const QTimeZone& zone) {
     if (ruleKindOf(record) == RuleKind::Once)
         return localMoment(
             QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
-            QTime(record.hour.value_or(0), record.minute.value_or(0)), clock);
-    const QDateTime next = occurrenceAfter(record, clock.now(), clock.localZone());
-    return next.isValid() ? next : farFutureMoment(clock);
+            QTime(record.hour.value_or(0), record.minute.value_or(0)), zone);
+    const QDateTime next = occurrenceAfter(record, now, zone);
+    return next.isValid() ? next : farFutureMoment(zone);
 }
 
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale) {

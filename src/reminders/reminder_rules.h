@@ -28,6 +28,10 @@ bool _matchesDate(const ReminderRecord& record, const QDate& date);
 // The next moment after now at which the reminder fires; a once-off reminder gives its own moment
 // even when past; 2100-01-01 00:00 when nothing falls within the next 730 days.
 QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock);
+// The same for the present moment `now` in the clock's zone `zone`, read once for a whole list:
+// each reading of a clock's zone builds it anew.
+QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
+                             const QTimeZone& zone);
 
 // The first moment strictly after `after` at which the rule falls, read on the wall clock of
 // `zone`; the days searched are those of the 730 from `after`'s date on. Invalid when none of them
