@@ -3,8 +3,13 @@
 // BM_OpenRemindersScreen makes the screen's controller and runs what opening it shows: the load
 // (rows, records, the next occurrence of each, the sort) and the calendar tint of every day of
 // the month grid on show. BM_RawSqlOfTheReminders runs the load's statement through the SQLite C
-// API on the benchmark's thread and reads every column of every row as text. Target: opening
-// under 50 ms and within three times the raw figure.
+// API on the benchmark's thread and reads every column of every row as text. Both read the same
+// rows of the same file with the same statement, and both are warmed by one untimed run first.
+// Target: opening under 50 ms and within three times the raw figure.
+//
+// The CPU column counts the benchmark's thread only, not the database thread the load reads on;
+// the counter "process_cpu_ms" is the CPU time of the whole process (every thread) per iteration,
+// which a busy machine changes far less than the wall time.
 #include "kit/screen_asker.h"
 #include "platform/console.h"
 #include "reminders/prompt_settings_controller.h"
@@ -17,10 +22,23 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 using testsupport::runTask;
 
 namespace {
+
+// CPU time of the whole process, every thread counted, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void reportProcessCpu(benchmark::State& state, double startMs) {
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuMs() - startMs) / static_cast<double>(state.iterations()));
+}
 
 constexpr int kReminders = 2000;
 
@@ -96,54 +114,73 @@ PromptWorld& world() {
     return instance;
 }
 
-void BM_OpenRemindersScreen(benchmark::State& state) {
-    PromptWorld& w = world();
+struct Opening {
     qsizetype listed = 0;
     int tinted = 0;
+};
+
+// Opens the screen's controller over the filled database as the screen shows it first.
+Opening openScreen(PromptWorld& w) {
+    PromptSettingsController controller(
+        PromptSettingsServices{w.graph.database.query(), *w.graph.journal, *w.graph.notifications,
+                               *w.graph.clock, *w.graph.appInfo},
+        {}, w.screen, w.screen);
+    runTask(controller._loadPromptsFromDatabase());
+    // The month grid on show: six weeks from the Monday on or before the 1st.
+    const QDate first(controller.focusedDay().year(), controller.focusedDay().month(), 1);
+    const QDate gridStart = first.addDays(1 - first.dayOfWeek());
+    Opening opening;
+    for (int day = 0; day < 42; ++day)
+        opening.tinted += controller.isMarkedDay(gridStart.addDays(day)) ? 1 : 0;
+    opening.listed = controller.reminders().size();
+    return opening;
+}
+
+void BM_OpenRemindersScreen(benchmark::State& state) {
+    PromptWorld& w = world();
+    Opening opening = openScreen(w); // warm-up, untimed
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
-        PromptSettingsController controller(
-            PromptSettingsServices{w.graph.database.query(), *w.graph.journal,
-                                   *w.graph.notifications, *w.graph.clock, *w.graph.appInfo},
-            {}, w.screen, w.screen);
-        runTask(controller._loadPromptsFromDatabase());
-        // The month grid on show: six weeks from the Monday on or before the 1st.
-        const QDate first(controller.focusedDay().year(), controller.focusedDay().month(), 1);
-        const QDate gridStart = first.addDays(1 - first.dayOfWeek());
-        tinted = 0;
-        for (int day = 0; day < 42; ++day)
-            tinted += controller.isMarkedDay(gridStart.addDays(day)) ? 1 : 0;
-        listed = controller.reminders().size();
-        benchmark::DoNotOptimize(tinted);
+        opening = openScreen(w);
+        benchmark::DoNotOptimize(opening.tinted);
     }
-    state.counters["listed"] = static_cast<double>(listed);
-    state.counters["tinted_days"] = tinted;
+    reportProcessCpu(state, cpuStart);
+    state.counters["listed"] = static_cast<double>(opening.listed);
+    state.counters["tinted_days"] = opening.tinted;
 }
 BENCHMARK(BM_OpenRemindersScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The screen's statement through the C API, every column of every row read as text.
+long long readRaw(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(
+              db,
+              "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, TARGET_YEAR, "
+              "TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, "
+              "IS_ACTIVE, SYNC_FLAGS FROM USER_REMINDERS WHERE ISDELETED = 0 AND (SYNC_FLAGS "
+              "IS NULL OR SUBSTR(SYNC_FLAGS, 1, 1) = '0') ORDER BY TITLE ASC",
+              -1, &statement, nullptr),
+          db);
+    long long rows = 0;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < 14; ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+        ++rows;
+    }
+    check(code, db);
+    sqlite3_finalize(statement);
+    return rows;
+}
 
 void BM_RawSqlOfTheReminders(benchmark::State& state) {
     sqlite3* db = nullptr;
     check(sqlite3_open(world().graph.database.databasePath().toUtf8().constData(), &db), db);
-    long long rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        check(sqlite3_prepare_v2(
-                  db,
-                  "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, TARGET_YEAR, "
-                  "TARGET_MONTH, TARGET_DAY, WEEKDAYS, SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, "
-                  "IS_ACTIVE, SYNC_FLAGS FROM USER_REMINDERS WHERE ISDELETED = 0 AND (SYNC_FLAGS "
-                  "IS NULL OR SUBSTR(SYNC_FLAGS, 1, 1) = '0') ORDER BY TITLE ASC",
-                  -1, &statement, nullptr),
-              db);
-        rows = 0;
-        int code = SQLITE_ROW;
-        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-            for (int c = 0; c < 14; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-            ++rows;
-        }
-        check(code, db);
-        sqlite3_finalize(statement);
-    }
+    long long rows = readRaw(db); // warm-up, untimed
+    const double cpuStart = processCpuMs();
+    for (auto _ : state)
+        rows = readRaw(db);
+    reportProcessCpu(state, cpuStart);
     sqlite3_close(db);
     state.counters["rows"] = static_cast<double>(rows);
 }

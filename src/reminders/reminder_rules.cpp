@@ -223,6 +223,11 @@ RuleKind ruleKindOf(QStringView rule) {
         {QLatin1String("MONTHLY_NTH"), RuleKind::MonthlyNth},
         {QLatin1String("YEARLY"), RuleKind::Yearly},
     }};
+    // Rules are stored in upper case, which an exact comparison finds at little cost.
+    for (const auto& [name, kind] : kinds) {
+        if (rule == name)
+            return kind;
+    }
     for (const auto& [name, kind] : kinds) {
         if (rule.compare(name, Qt::CaseInsensitive) == 0)
             return kind;

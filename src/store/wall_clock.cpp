@@ -18,6 +18,10 @@ using OffsetAt = std::function<int(qint64 utcMs)>;
 qint64 resolve(qint64 wallMs, const OffsetAt& offsetAt) {
     const int before = offsetAt(wallMs - kDayMs);
     const int after = offsetAt(wallMs + kDayMs);
+    // The usual day, one offset either side: whether or not that offset holds at the reading,
+    // both ways below give this moment, so it is taken without asking the zone again.
+    if (before == after)
+        return wallMs - qint64(before) * 1000;
     std::optional<qint64> earliest;
     for (const int offset : {before, after}) {
         const qint64 candidate = wallMs - qint64(offset) * 1000;
