@@ -324,8 +324,7 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
     const double direct = median(directMs);
     const double syncCpu = median(syncCpuMs);
     const double directCpu = median(directCpuMs);
-    // The processor times are robust against other load on the machine; the server's is read in
-    // clock ticks (10 ms).
+    // The processor times are robust against other load on the machine.
     std::printf("first sync of %d entries, median of %d: sync %.1f ms (server CPU %.0f ms), the"
                 " same inserts through %s in one transaction %.1f ms (CPU %.0f ms),"
                 " ratio %.2f (CPU %.2f)  failures %d\n",
