@@ -5,6 +5,7 @@
 //
 //   server_load [--clients N] [--entries N] [--first-sync N] [--repeats N]
 //               [--only load|first-sync] [--postgres CLUSTER_URI] [--instances N]
+//               [--pause-ms N]
 //
 // With --postgres the servers run over a fresh database in that PostgreSQL cluster (a URI
 // without a database, as scripts/postgres-test-server prints), --instances of them sharing it.
@@ -55,6 +56,9 @@ struct Client {
 struct Setup {
     std::string postgresCluster; // empty: SQLite
     int instances = 1;
+    // Idle time before each timed first sync, e.g. long enough for the server to have given the
+    // memory of the one before back to the system.
+    std::chrono::milliseconds pause{0};
 };
 
 Json decodeInner(const std::string& body) {
@@ -287,6 +291,7 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
             client.deviceId = "Load_first";
             uploads.push_back(newEntries(r, 0, entries));
             const std::string body = syncBody(client, uploads.back());
+            std::this_thread::sleep_for(setup.pause);
             const double cpuBefore = server.cpuSeconds();
             if (!timedSync(http, client, body) && failures++ == 0)
                 firstFailure = client.firstFailure;
@@ -361,6 +366,8 @@ int main(int argc, char** argv) {
             setup.postgresCluster = argv[i + 1];
         else if (flag == "--instances")
             setup.instances = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--pause-ms")
+            setup.pause = std::chrono::milliseconds(std::max(0, std::atoi(argv[i + 1])));
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (only != "first-sync") {

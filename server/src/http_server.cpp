@@ -291,7 +291,7 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
                 answer(res, 400, refusalReply("The request body could not be read."));
             return;
         }
-        handleOperation(name, body, req, res);
+        handleOperation(name, std::move(body), req, res);
     }
 }
 
@@ -328,7 +328,7 @@ bool HttpServer::bodyOnPace(std::size_t received) const {
                               received);
 }
 
-void HttpServer::handleOperation(const std::string& name, const std::string& body,
+void HttpServer::handleOperation(const std::string& name, std::string body,
                                  const httplib::Request& req, httplib::Response& res) {
     constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
     std::int64_t user = unnamed; // the services fill it in as soon as the payload names one
@@ -346,7 +346,7 @@ void HttpServer::handleOperation(const std::string& name, const std::string& bod
             SyncFacts facts;
             try {
                 answerText(res, 200,
-                           sync_.sync(unwrapPayload(body, "syncPayloadJson"),
+                           sync_.sync(unwrapPayload(std::move(body), "syncPayloadJson"),
                                       bearerToken(req), facts),
                            statusSuccess);
             } catch (...) {

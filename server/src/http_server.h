@@ -83,7 +83,7 @@ private:
     // The refusal for an operation that needs a session the request does not carry, or nothing.
     std::optional<std::string> sessionRefusal(const std::string& name,
                                               const httplib::Request& req);
-    void handleOperation(const std::string& name, const std::string& body,
+    void handleOperation(const std::string& name, std::string body,
                          const httplib::Request& req, httplib::Response& res);
 
     ServerSettings settings_;
