@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -11,7 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto quiet = 100ms;
+constexpr auto quiet = 300ms;
+using Clock = std::chrono::steady_clock;
 
 class MemoryReturnTest : public ::testing::Test {
 protected:
@@ -33,8 +35,11 @@ TEST_F(MemoryReturnTest, memoryGoesBackOnceAQuietSpellFollowsALargeBody) {
     EXPECT_EQ(releases, 0) << "nothing to give back before any large body";
 
     memory.largeBodyStarted();
+    const auto ended = Clock::now();
     memory.largeBodyEnded();
-    EXPECT_EQ(releases, 0) << "not at once: the next body may need the same memory";
+    const int atOnce = releases;
+    if (Clock::now() - ended < quiet) // unless the machine held this thread up that long
+        EXPECT_EQ(atOnce, 0) << "not at once: the next body may need the same memory";
     ASSERT_TRUE(releasedAtLeast(1));
     std::this_thread::sleep_for(3 * quiet);
     EXPECT_EQ(releases, 1) << "given back once, not again without another large body";
@@ -46,12 +51,20 @@ TEST_F(MemoryReturnTest, memoryGoesBackOnceAQuietSpellFollowsALargeBody) {
 
 TEST_F(MemoryReturnTest, aBurstOfLargeBodiesIsFollowedByOneReturn) {
     // Bodies one after the other, each starting well within the quiet spell of the last.
+    auto lastEnded = Clock::now();
+    Clock::duration longestGap{};
     for (int i = 0; i < 6; ++i) {
         memory.largeBodyStarted();
+        longestGap = std::max(longestGap, Clock::now() - lastEnded);
         memory.largeBodyEnded();
-        std::this_thread::sleep_for(quiet / 4);
+        lastEnded = Clock::now();
+        std::this_thread::sleep_for(quiet / 6);
     }
-    EXPECT_EQ(releases, 0);
+    const int duringBurst = releases;
+    longestGap = std::max(longestGap, Clock::now() - lastEnded);
+    if (longestGap >= quiet)
+        GTEST_SKIP() << "the machine held this thread up longer than the quiet spell";
+    EXPECT_EQ(duringBurst, 0);
     ASSERT_TRUE(releasedAtLeast(1));
     std::this_thread::sleep_for(3 * quiet);
     EXPECT_EQ(releases, 1);
