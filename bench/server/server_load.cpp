@@ -182,7 +182,9 @@ private:
 
 void runScenario(const Scenario& scenario, int clients, int entriesPerClient, const Setup& setup) {
     const BenchDatabase database(setup.postgresCluster);
-    const Servers server(database, setup.instances, static_cast<std::size_t>(clients) + 1);
+    // Every client's connection, and room for the ones being replaced: a client whose kept-alive
+    // connection the server ends opens a new one while the old one may still count.
+    const Servers server(database, setup.instances, static_cast<std::size_t>(clients) * 4);
 
     std::vector<Client> state(static_cast<std::size_t>(clients));
     {
