@@ -5,6 +5,7 @@
 //
 //   server_load [--clients N] [--entries N] [--first-sync N] [--repeats N]
 //               [--only load|first-sync] [--postgres CLUSTER_URI] [--instances N]
+//               [--pause-ms N]
 //
 // With --postgres the servers run over a fresh database in that PostgreSQL cluster (a URI
 // without a database, as scripts/postgres-test-server prints), --instances of them sharing it.
@@ -13,6 +14,7 @@
 #include "sqlite_statement.h"
 #include "pg_storage.h"
 #include "sqlite_storage.h"
+#include "sync_payload.h"
 #include "time_stamps.h"
 #include "wire.h"
 
@@ -55,6 +57,9 @@ struct Client {
 struct Setup {
     std::string postgresCluster; // empty: SQLite
     int instances = 1;
+    // Idle time before each timed first sync, e.g. long enough for the server to have given the
+    // memory of the one before back to the system.
+    std::chrono::milliseconds pause{0};
 };
 
 Json decodeInner(const std::string& body) {
@@ -94,7 +99,8 @@ Json newEntries(int client, int first, int count) {
     return entries;
 }
 
-std::string syncBody(const Client& client, Json entries) {
+// The sync payload's JSON text, before it is wrapped in the request body.
+std::string syncPayload(const Client& client, Json entries) {
     Json payload;
     payload["UserID"] = client.userId;
     payload["LastSyncTime"] = client.lastSync;
@@ -103,7 +109,15 @@ std::string syncBody(const Client& client, Json entries) {
     payload["ClientReminders"] = Json::array();
     payload["ClientUrls"] = Json::array();
     payload["ClientNotebooks"] = Json::array();
-    return Json{{"syncPayloadJson", payload.dump()}}.dump();
+    return payload.dump();
+}
+
+std::string syncBody(const std::string& payload) {
+    return Json{{"syncPayloadJson", payload}}.dump();
+}
+
+std::string syncBody(const Client& client, Json entries) {
+    return syncBody(syncPayload(client, std::move(entries)));
 }
 
 // Sends one sync and records its latency; false (and the failure noted) unless it succeeded.
@@ -168,7 +182,9 @@ private:
 
 void runScenario(const Scenario& scenario, int clients, int entriesPerClient, const Setup& setup) {
     const BenchDatabase database(setup.postgresCluster);
-    const Servers server(database, setup.instances, static_cast<std::size_t>(clients) + 1);
+    // Every client's connection, and room for the ones being replaced: a client whose kept-alive
+    // connection the server ends opens a new one while the old one may still count.
+    const Servers server(database, setup.instances, static_cast<std::size_t>(clients) * 4);
 
     std::vector<Client> state(static_cast<std::size_t>(clients));
     {
@@ -224,10 +240,17 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The rows of `entries` inserted into the server's entry table as one user's, in one
-// transaction on a connection with the server's settings. Milliseconds from BEGIN to COMMIT,
-// and the processor time spent in them.
-std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId, const Json& entries) {
+// The rows of an upload exactly as the server stores them: each entry's id and its text with
+// all the members of an entry, read by the server's own reader.
+std::vector<UploadedRow> storedRows(const std::string& payload) {
+    return std::move(SyncPayload::read(payload).rows(RowKind::Entry));
+}
+
+// `rows` inserted into the server's entry table as one user's, in one transaction on a
+// connection with the server's settings, stamped alike as the server stamps one sync's rows.
+// Milliseconds from BEGIN to COMMIT, and the processor time spent in them.
+std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId,
+                                         const std::vector<UploadedRow>& rows) {
     const double cpuStart = processCpuMs();
     const auto start = Steady::now();
     execute(db, "BEGIN IMMEDIATE");
@@ -235,11 +258,10 @@ std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId, const
         SqliteStatement insert(db, "INSERT INTO JOURNAL_ENTRIES (USER_ID, ROW_ID, BODY,"
                                    " CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE)"
                                    " VALUES (?, ?, ?, ?, ?, ?)");
-        Micros stamp = systemClock()();
-        for (const Json& entry : entries) {
-            insert.bind(1, userId).bind(2, entry["AppUUID"].get<std::string>());
-            insert.bind(3, entry.dump()).bind(4, stamp++).bind(5, userId).bind(6, "Load_first");
-            insert.run();
+        const Micros stamp = systemClock()();
+        for (const UploadedRow& row : rows) {
+            insert.bind(1, userId).bind(2, row.id).bind(3, row.body).bind(4, stamp);
+            insert.bind(5, userId).bind(6, "Load_first").run();
             insert.reset();
         }
     }
@@ -250,15 +272,14 @@ std::pair<double, double> insertDirectly(sqlite3* db, std::int64_t userId, const
 
 // The same, through PostgreSQL: one prepared insert per row, in one transaction.
 std::pair<double, double> insertDirectly(pqxx::connection& db, std::int64_t userId,
-                                         const Json& entries) {
+                                         const std::vector<UploadedRow>& rows) {
     const double cpuStart = processCpuMs();
     const auto start = Steady::now();
     pqxx::work t(db);
-    Micros stamp = systemClock()();
+    const Micros stamp = systemClock()();
     std::int64_t order = 0;
-    for (const Json& entry : entries)
-        t.exec_prepared("insert", userId, entry["AppUUID"].get<std::string>(), entry.dump(),
-                        stamp++, userId, "Load_first", ++order);
+    for (const UploadedRow& row : rows)
+        t.exec_prepared("insert", userId, row.id, row.body, stamp, userId, "Load_first", ++order);
     t.commit();
     return {std::chrono::duration<double, std::milli>(Steady::now() - start).count(),
             processCpuMs() - cpuStart};
@@ -272,7 +293,7 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
     std::vector<double> syncCpuMs;
     std::vector<double> directMs;
     std::vector<double> directCpuMs;
-    std::vector<Json> uploads;
+    std::vector<std::vector<UploadedRow>> uploads; // as stored
     int failures = 0;
     std::string firstFailure;
     {
@@ -285,8 +306,10 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
             client.userId = reply.value("userId", std::int64_t{0});
             client.token = reply.value("token", "");
             client.deviceId = "Load_first";
-            uploads.push_back(newEntries(r, 0, entries));
-            const std::string body = syncBody(client, uploads.back());
+            const std::string payload = syncPayload(client, newEntries(r, 0, entries));
+            uploads.push_back(storedRows(payload));
+            const std::string body = syncBody(payload);
+            std::this_thread::sleep_for(setup.pause);
             const double cpuBefore = server.cpuSeconds();
             if (!timedSync(http, client, body) && failures++ == 0)
                 firstFailure = client.firstFailure;
@@ -324,8 +347,7 @@ void runFirstSync(int entries, int repeats, const Setup& setup) {
     const double direct = median(directMs);
     const double syncCpu = median(syncCpuMs);
     const double directCpu = median(directCpuMs);
-    // The processor times are robust against other load on the machine; the server's is read in
-    // clock ticks (10 ms).
+    // The processor times are robust against other load on the machine.
     std::printf("first sync of %d entries, median of %d: sync %.1f ms (server CPU %.0f ms), the"
                 " same inserts through %s in one transaction %.1f ms (CPU %.0f ms),"
                 " ratio %.2f (CPU %.2f)  failures %d\n",
@@ -362,6 +384,8 @@ int main(int argc, char** argv) {
             setup.postgresCluster = argv[i + 1];
         else if (flag == "--instances")
             setup.instances = std::max(1, std::atoi(argv[i + 1]));
+        else if (flag == "--pause-ms")
+            setup.pause = std::chrono::milliseconds(std::max(0, std::atoi(argv[i + 1])));
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (only != "first-sync") {

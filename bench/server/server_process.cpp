@@ -9,9 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <ctime>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -96,15 +95,11 @@ ServerProcess::~ServerProcess() {
 }
 
 double ServerProcess::cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which is in parentheses and may hold spaces: state is
-    // the first of them, user time the 12th and system time the 13th (in clock ticks).
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 1; i <= 13 && fields >> field; ++i)
-        if (i >= 12)
-            ticks += std::stod(field);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    // The child's processor clock counts all its threads, to the nanosecond (its /proc figures
+    // are in clock ticks of 10 ms).
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <malloc.h>
 #include <sys/socket.h>
 #include <limits>
 
@@ -26,20 +25,29 @@ bool needsSession(const std::string& operation) {
     return operation == "SYNCDATABASE" || operation == "SUBMITTRIVIASCORE";
 }
 
-// One of a fixed number of places for a large body being read; taken() is false when all were in
-// use.
+// One of a fixed number of places for a large body being read and worked on; taken() is false
+// when all were in use. The memory such a body needed goes back to the system once they stop.
 class LargeBodySlot {
 public:
-    explicit LargeBodySlot(std::atomic<int>& inUse)
+    LargeBodySlot(std::atomic<int>& inUse, MemoryReturn& memory)
         : inUse_(inUse)
-        , taken_(inUse_.fetch_add(1) < HttpServer::largeBodySlots) {}
-    ~LargeBodySlot() { inUse_.fetch_sub(1); }
+        , memory_(memory)
+        , taken_(inUse_.fetch_add(1) < HttpServer::largeBodySlots) {
+        if (taken_)
+            memory_.largeBodyStarted();
+    }
+    ~LargeBodySlot() {
+        if (taken_)
+            memory_.largeBodyEnded();
+        inUse_.fetch_sub(1);
+    }
     LargeBodySlot(const LargeBodySlot&) = delete;
     LargeBodySlot& operator=(const LargeBodySlot&) = delete;
     bool taken() const { return taken_; }
 
 private:
     std::atomic<int>& inUse_;
+    MemoryReturn& memory_;
     bool taken_;
 };
 
@@ -89,10 +97,12 @@ void answer(httplib::Response& res, int status, const Json& inner) {
 HttpServer::HttpServer(Storage& storage, const TriviaBank& bank, ServerSettings settings)
     : settings_(std::move(settings))
     , guard_(settings_.connections)
+    , memoryReturn_(settings_.memoryReturn)
     , hasher_(settings_.passwordCost, settings_.hashing)
     , accounts_(storage, hasher_, settings_.clock, settings_.logins)
     , sync_(storage, accounts_, settings_.clock)
     , trivia_(storage, bank, accounts_, settings_.clock) {
+    keepFreedMemoryForReuse();
     if (settings_.tls)
         http_ = std::make_unique<httplib::SSLServer>(settings_.tls->certificate.c_str(),
                                                      settings_.tls->privateKey.c_str());
@@ -247,7 +257,7 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
     }
     std::optional<LargeBodySlot> slot;
     if (chunked || declared > largeBodyBytes) {
-        slot.emplace(largeBodies_);
+        slot.emplace(largeBodies_, memoryReturn_);
         if (!slot->taken()) {
             refuseAndClose(503, busyMessage);
             return;
@@ -281,11 +291,8 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
                 answer(res, 400, refusalReply("The request body could not be read."));
             return;
         }
-        handleOperation(name, body, req, res);
+        handleOperation(name, std::move(body), req, res);
     }
-    // Give the pages of a large body back to the system rather than keep them for the process.
-    if (slot)
-        malloc_trim(0);
 }
 
 std::optional<std::string> HttpServer::sessionRefusal(const std::string& name,
@@ -321,7 +328,7 @@ bool HttpServer::bodyOnPace(std::size_t received) const {
                               received);
 }
 
-void HttpServer::handleOperation(const std::string& name, const std::string& body,
+void HttpServer::handleOperation(const std::string& name, std::string body,
                                  const httplib::Request& req, httplib::Response& res) {
     constexpr auto unnamed = std::numeric_limits<std::int64_t>::min();
     std::int64_t user = unnamed; // the services fill it in as soon as the payload names one
@@ -339,7 +346,7 @@ void HttpServer::handleOperation(const std::string& name, const std::string& bod
             SyncFacts facts;
             try {
                 answerText(res, 200,
-                           sync_.sync(unwrapPayload(body, "syncPayloadJson"),
+                           sync_.sync(unwrapPayload(std::move(body), "syncPayloadJson"),
                                       bearerToken(req), facts),
                            statusSuccess);
             } catch (...) {

@@ -3,6 +3,7 @@
 #include "accounts.h"
 #include "connection_guard.h"
 #include "credentials.h"
+#include "memory_return.h"
 #include "request_log.h"
 #include "storage.h"
 #include "sync_service.h"
@@ -37,6 +38,7 @@ struct ServerSettings {
     ConnectionLimits connections;
     LoginLimits logins;
     HashingLimits hashing;
+    MemoryReturnSettings memoryReturn;
 };
 
 // The status and body of one operation's reply.
@@ -81,12 +83,14 @@ private:
     // The refusal for an operation that needs a session the request does not carry, or nothing.
     std::optional<std::string> sessionRefusal(const std::string& name,
                                               const httplib::Request& req);
-    void handleOperation(const std::string& name, const std::string& body,
+    void handleOperation(const std::string& name, std::string body,
                          const httplib::Request& req, httplib::Response& res);
 
     ServerSettings settings_;
     // Outlives the HTTP library's work queue, which reports to it until the last worker ends.
     ConnectionGuard guard_;
+    // Also told by the workers, until the last one ends.
+    MemoryReturn memoryReturn_;
     PasswordHasher hasher_;
     Accounts accounts_;
     SyncService sync_;

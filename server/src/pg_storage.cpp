@@ -104,13 +104,13 @@ std::vector<std::pair<std::string, std::string>> statements() {
 
 // An array literal PostgreSQL reads back as exactly these texts: every element quoted, with
 // quotes and backslashes escaped.
-std::string textArray(const std::vector<const std::string*>& texts) {
+std::string textArray(const std::vector<std::string_view>& texts) {
     std::string literal = "{";
-    for (const std::string* text : texts) {
+    for (const std::string_view text : texts) {
         if (literal.size() > 1)
             literal += ',';
         literal += '"';
-        for (char c : *text) {
+        for (char c : text) {
             if (c == '"' || c == '\\')
                 literal += '\\';
             literal += c;
@@ -294,16 +294,12 @@ public:
     }
 
     std::unordered_map<std::string, StoredRow>
-    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string>& ids) override {
+    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string_view>& ids) override {
         std::unordered_map<std::string, StoredRow> rows;
         if (ids.empty())
             return rows;
-        std::vector<const std::string*> texts;
-        texts.reserve(ids.size());
-        for (const std::string& id : ids)
-            texts.push_back(&id);
         for (const pqxx::row& row :
-             t_.exec_prepared(rowStatement("find_rows", kind), userId, textArray(texts))) {
+             t_.exec_prepared(rowStatement("find_rows", kind), userId, textArray(ids))) {
             StoredRow stored = readRow(row);
             std::string id = stored.id;
             rows.emplace(std::move(id), std::move(stored));
@@ -311,13 +307,13 @@ public:
         return rows;
     }
 
-    void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) override {
+    void putRows(std::int64_t userId, RowKind kind, const std::vector<RowWrite>& rows) override {
         // One statement may change a row only once, so of rows under the same id only the last
         // one goes in, in the place of the first, which is what writing them in order would
         // leave.
         std::unordered_map<std::string_view, std::size_t> placeOf;
-        std::vector<const StoredRow*> last;
-        for (const StoredRow& row : rows) {
+        std::vector<const RowWrite*> last;
+        for (const RowWrite& row : rows) {
             const auto [place, isNew] = placeOf.try_emplace(row.id, last.size());
             if (isNew)
                 last.push_back(&row);
@@ -326,14 +322,14 @@ public:
         }
         if (last.empty())
             return;
-        std::vector<const std::string*> ids, bodies, devices;
+        std::vector<std::string_view> ids, bodies, devices;
         std::vector<std::int64_t> stamps, sessions;
-        for (const StoredRow* row : last) {
-            ids.push_back(&row->id);
-            bodies.push_back(&row->body);
-            devices.push_back(&row->mark.deviceId);
-            stamps.push_back(row->mark.stamp);
-            sessions.push_back(row->mark.sessionId);
+        for (const RowWrite* row : last) {
+            ids.push_back(row->id);
+            bodies.push_back(row->body);
+            devices.push_back(row->deviceId);
+            stamps.push_back(row->stamp);
+            sessions.push_back(row->sessionId);
         }
         t_.exec_prepared(rowStatement("put_rows", kind), userId, textArray(ids), textArray(bodies),
                          integerArray(stamps), integerArray(sessions), textArray(devices));

@@ -1,8 +1,8 @@
 #include "sqlite_storage.h"
 
 #include "sqlite_statement.h"
+#include "wire.h"
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -184,12 +184,19 @@ public:
     }
 
     std::unordered_map<std::string, StoredRow>
-    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string>& ids) override {
+    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string_view>& ids) override {
         std::unordered_map<std::string, StoredRow> rows;
         if (ids.empty())
             return rows;
+        std::string list = "[";
+        for (const std::string_view id : ids) {
+            if (list.size() > 1)
+                list += ',';
+            appendJsonString(list, id);
+        }
+        list += ']';
         SqliteStatement s(cache_, rowSql(kind).findMany);
-        s.bind(1, userId).bind(2, nlohmann::json(ids).dump());
+        s.bind(1, userId).bind(2, list);
         while (s.step()) {
             StoredRow row = readRow(s);
             std::string id = row.id;
@@ -198,13 +205,13 @@ public:
         return rows;
     }
 
-    void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) override {
+    void putRows(std::int64_t userId, RowKind kind, const std::vector<RowWrite>& rows) override {
         // One statement for the whole batch: each row only binds its values and runs it.
         SqliteStatement s(cache_, rowSql(kind).put);
         s.bind(1, userId);
-        for (const StoredRow& row : rows) {
-            s.bind(2, row.id).bind(3, row.body).bind(4, row.mark.stamp);
-            s.bind(5, row.mark.sessionId).bind(6, row.mark.deviceId).run();
+        for (const RowWrite& row : rows) {
+            s.bind(2, row.id).bind(3, row.body).bind(4, row.stamp);
+            s.bind(5, row.sessionId).bind(6, row.deviceId).run();
             s.reset();
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +71,16 @@ struct StoredRow {
     ChangeMark mark;
 };
 
+// A row to store, as views of texts that the caller keeps until the row is stored: a large
+// upload is written from where it was read rather than copied once more.
+struct RowWrite {
+    std::string_view id;
+    std::string_view body;
+    Micros stamp = 0;
+    std::int64_t sessionId = 0;
+    std::string_view deviceId;
+};
+
 // What the server knows of one writer's progress; see SyncService for how it is used.
 struct WriterState {
     Micros seen = 0;          // every change up to here has reached the writer
@@ -126,9 +137,9 @@ public:
                                              const std::string& id) = 0;
     // The stored rows among `ids`, by id; ids with no row are left out.
     virtual std::unordered_map<std::string, StoredRow>
-    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string>& ids) = 0;
+    findRows(std::int64_t userId, RowKind kind, const std::vector<std::string_view>& ids) = 0;
     // Stores `rows` in their order; a row replaces the one stored under its id.
-    virtual void putRows(std::int64_t userId, RowKind kind, const std::vector<StoredRow>& rows) = 0;
+    virtual void putRows(std::int64_t userId, RowKind kind, const std::vector<RowWrite>& rows) = 0;
     virtual std::vector<StoredRow> rowsChangedAfter(std::int64_t userId, RowKind kind,
                                                     Micros after) = 0;
     virtual void addEntryRevision(std::int64_t userId, const StoredRow& replaced,

@@ -55,7 +55,7 @@ public:
         else if (depth_ == inPayload)
             payloadValue(Scalar::Other);
         else if (inRowMember())
-            reader().setText(member_, std::move(value));
+            reader().setText(member_, value);
         else
             listItemThatIsNoObject();
         return true;

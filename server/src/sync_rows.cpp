@@ -111,10 +111,12 @@ void UploadedRowReader::setNull(int member) {
     values_[static_cast<std::size_t>(member)].type = Value::Type::Absent;
 }
 
-void UploadedRowReader::setText(int member, std::string&& text) {
+void UploadedRowReader::setText(int member, const std::string& text) {
     Value& value = values_[static_cast<std::size_t>(member)];
     value.type = Value::Type::Text;
-    value.text = std::move(text);
+    // Copied into memory this reader keeps from row to row, so neither it nor the JSON reader's
+    // own buffer is allocated anew for every member.
+    value.text = text;
 }
 
 void UploadedRowReader::setInteger(int member, std::int64_t integer) {
@@ -146,8 +148,9 @@ UploadedRow UploadedRowReader::notAnObject(std::size_t index) const {
 UploadedRow UploadedRowReader::finish(std::size_t index) {
     const auto members = membersOf(kind_);
     UploadedRow row;
-    std::string& body = row.body;
-    body += '{';
+    // Written out in a buffer kept from row to row, then copied to a string of its exact size.
+    std::string& body = body_;
+    body.assign(1, '{');
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& member = members[i];
         Value& value = values_[i];
@@ -162,7 +165,7 @@ UploadedRow UploadedRowReader::finish(std::size_t index) {
         } else if (member.type == Type::Text && value.type == Value::Type::Text) {
             appendJsonString(body, value.text);
             if (i == 0)
-                row.id = std::move(value.text);
+                row.id = value.text;
         } else if (member.type == Type::IntegerOrNull && absent) {
             body += "null";
         } else if (member.type != Type::Text && absent) {
@@ -176,6 +179,7 @@ UploadedRow UploadedRowReader::finish(std::size_t index) {
         }
     }
     body += '}';
+    row.body = body;
     const char* idMember = rowWire(kind_).idMember;
     if (row.id.empty())
         row.fault = where(index) + "." + idMember + " must not be empty";

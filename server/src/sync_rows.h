@@ -51,7 +51,7 @@ public:
     int memberIndex(std::string_view name) const;
     // A null counts as absent, as does a member never set.
     void setNull(int member);
-    void setText(int member, std::string&& text);
+    void setText(int member, const std::string& text);
     void setInteger(int member, std::int64_t value);
     void setUnsigned(int member, std::uint64_t value);
     void setOther(int member); // a value of no member's type: boolean, fraction, array, object
@@ -71,6 +71,7 @@ private:
 
     RowKind kind_;
     std::vector<Value> values_;
+    std::string body_;
 };
 
 } // namespace jotvale::server

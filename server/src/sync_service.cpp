@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,37 +17,54 @@ constexpr std::size_t maxDeviceIdBytes = 200;
 
 // The rows of one kind as this sync sees them: what the store held for the uploaded ids, and
 // every row this sync has decided to write since, in the order decided. The writes reach the
-// store together at the end.
+// store together at the end, as views of the uploaded rows and of the texts the batch keeps.
 class RowBatch {
 public:
-    explicit RowBatch(std::unordered_map<std::string, StoredRow> stored)
-        : stored_(std::move(stored)) {}
+    RowBatch(std::unordered_map<std::string, StoredRow> stored, std::size_t expectedWrites)
+        : stored_(std::move(stored)) {
+        writes_.reserve(expectedWrites);
+        latest_.reserve(expectedWrites);
+    }
 
-    // The row under `id` as it stands now; valid until the next put.
-    const StoredRow* find(const std::string& id) const {
+    // The row under `id` as it stands now.
+    std::optional<RowWrite> find(std::string_view id) const {
         if (const auto written = latest_.find(id); written != latest_.end())
-            return &writes_[written->second];
-        const auto found = stored_.find(id);
-        return found == stored_.end() ? nullptr : &found->second;
+            return writes_[written->second];
+        if (stored_.empty())
+            return std::nullopt;
+        const auto found = stored_.find(std::string(id));
+        if (found == stored_.end())
+            return std::nullopt;
+        const StoredRow& row = found->second;
+        return RowWrite{row.id, row.body, row.mark.stamp, row.mark.sessionId, row.mark.deviceId};
     }
-    void put(StoredRow row) {
+    // `row`'s texts must outlive the batch: uploaded texts, or ones it keeps.
+    void put(const RowWrite& row) {
         latest_.insert_or_assign(row.id, writes_.size());
-        writes_.push_back(std::move(row));
+        writes_.push_back(row);
     }
-    const std::vector<StoredRow>& writes() const { return writes_; }
+    // A text this sync made itself, kept as long as the batch.
+    std::string_view keep(std::string text) { return kept_.emplace_back(std::move(text)); }
+    const std::vector<RowWrite>& writes() const { return writes_; }
 
 private:
     std::unordered_map<std::string, StoredRow> stored_;
-    std::vector<StoredRow> writes_;
-    std::unordered_map<std::string, std::size_t> latest_; // id -> its last write
+    std::deque<std::string> kept_; // never moves what it holds
+    std::vector<RowWrite> writes_;
+    std::unordered_map<std::string_view, std::size_t> latest_; // id -> its last write
 };
 
-std::vector<std::string> idsOf(const std::vector<UploadedRow>& rows) {
-    std::vector<std::string> ids;
+std::vector<std::string_view> idsOf(const std::vector<UploadedRow>& rows) {
+    std::vector<std::string_view> ids;
     ids.reserve(rows.size());
     for (const UploadedRow& row : rows)
         ids.push_back(row.id);
     return ids;
+}
+
+StoredRow copyOf(const RowWrite& row) {
+    return StoredRow{std::string(row.id), std::string(row.body),
+                     ChangeMark{row.stamp, row.sessionId, std::string(row.deviceId)}};
 }
 
 std::string freshEntryId(StorageTransaction& tx, const RowBatch& entries, std::int64_t userId,
@@ -131,10 +150,16 @@ std::string withConflictNote(const std::string& content, const std::string& note
         // The document is left as sent and the note goes in as text: rewriting it as a tree would
         // take stack in proportion to its nesting, which an upload chooses.
         const Json noteInsert = {{"insert", note + "\n"}};
-        return "[" + noteInsert.dump(-1, ' ', false, Json::error_handler_t::replace) + "," +
-               content.substr(start + 1);
+        std::string noted(1, '[');
+        noted += noteInsert.dump(-1, ' ', false, Json::error_handler_t::replace);
+        noted += ',';
+        noted.append(content, start + 1);
+        return noted;
     }
-    return note + "\n" + content;
+    std::string noted = note;
+    noted += '\n';
+    noted += content;
+    return noted;
 }
 
 SyncService::SyncService(Storage& storage, Accounts& accounts, Clock clock)
@@ -195,53 +220,55 @@ std::string SyncService::sync(std::string_view payloadText,
             if (!fromBeginning)
                 since = seen;
         }
-        const auto isThisWriter = [&](const ChangeMark& mark) {
-            return mark.deviceId == deviceId &&
-                   (!deviceId.empty() || mark.sessionId == session.id);
+        const auto isThisWriter = [&](std::string_view markDevice, std::int64_t markSession) {
+            return markDevice == deviceId && (!deviceId.empty() || markSession == session.id);
         };
 
         for (RowKind kind : allRowKinds) {
             // Read, never moved from: a store may run this work again after a failed attempt.
             const std::vector<UploadedRow>& rows = *uploads[static_cast<int>(kind)];
-            std::unordered_set<std::string> uploadedIds;
-            std::vector<std::string> conflictPairs;
-            RowBatch batch(tx.findRows(user, kind, idsOf(rows)));
+            std::unordered_set<std::string_view> uploadedIds;
+            uploadedIds.reserve(rows.size());
+            std::vector<std::string_view> conflictPairs;
+            RowBatch batch(tx.findRows(user, kind, idsOf(rows)), rows.size());
             for (const UploadedRow& row : rows) {
                 uploadedIds.insert(row.id);
-                const StoredRow* existing = batch.find(row.id);
+                const std::optional<RowWrite> existing = batch.find(row.id);
                 if (existing && existing->body == row.body)
                     continue;
-                if (kind == RowKind::Entry && existing && !isThisWriter(existing->mark) &&
-                    existing->mark.stamp > seen) {
+                if (kind == RowKind::Entry && existing &&
+                    !isThisWriter(existing->deviceId, existing->sessionId) &&
+                    existing->stamp > seen) {
                     // Another writer changed this entry after this device last heard from us:
                     // keep theirs, store this upload beside it, and send both back.
                     Json copy = Json::parse(row.body);
-                    copy["AppUUID"] = freshEntryId(tx, batch, user, now);
+                    const std::string_view copyId =
+                        batch.keep(freshEntryId(tx, batch, user, now));
+                    copy["AppUUID"] = copyId;
                     copy["EntryContent"] = withConflictNote(
                         copy["EntryContent"].get<std::string>(),
                         "\u26A0 Conflicting edit from " +
                             (deviceId.empty() ? "a device" : deviceId) + " at " +
                             formatUtcMinute(now) +
                             " UTC; the other version stays in the original entry.");
-                    uploadedIds.insert(copy["AppUUID"].get<std::string>());
+                    uploadedIds.insert(copyId);
                     conflictPairs.push_back(existing->body);
-                    std::string copyBody =
-                        copy.dump(-1, ' ', false, Json::error_handler_t::replace);
+                    const std::string_view copyBody =
+                        batch.keep(copy.dump(-1, ' ', false, Json::error_handler_t::replace));
                     conflictPairs.push_back(copyBody);
-                    batch.put(StoredRow{copy["AppUUID"].get<std::string>(), std::move(copyBody),
-                                        ChangeMark{now, 0, ""}});
+                    batch.put(RowWrite{copyId, copyBody, now, 0, ""});
                     continue;
                 }
                 if (kind == RowKind::Entry && existing)
-                    tx.addEntryRevision(user, *existing, now);
-                batch.put(StoredRow{row.id, row.body, ChangeMark{now, session.id, deviceId}});
+                    tx.addEntryRevision(user, copyOf(*existing), now);
+                batch.put(RowWrite{row.id, row.body, now, session.id, deviceId});
             }
 
             // What changed for this device elsewhere, read before this sync's own writes land:
             // every row they touch is one the reply leaves out anyway.
             reply += ",\"" + std::string(rowWire(kind).replyList) + "\":[";
             bool first = true;
-            const auto append = [&](const std::string& body) {
+            const auto append = [&](std::string_view body) {
                 if (!first)
                     reply += ',';
                 reply += body;
@@ -251,11 +278,11 @@ std::string SyncService::sync(std::string_view payloadText,
                 if (uploadedIds.contains(stored.id))
                     continue;
                 // A device already holds what it uploaded itself.
-                if (isThisWriter(stored.mark) && !fromBeginning)
+                if (isThisWriter(stored.mark.deviceId, stored.mark.sessionId) && !fromBeginning)
                     continue;
                 append(stored.body);
             }
-            for (const std::string& body : conflictPairs)
+            for (const std::string_view body : conflictPairs)
                 append(body);
             reply += ']';
             tx.putRows(user, kind, batch.writes());

@@ -1,6 +1,7 @@
 #include "wire.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace jotvale::server {
@@ -138,23 +139,29 @@ long escapedUnit(std::string_view text, std::size_t at) {
     return unit;
 }
 
-void appendUtf8(std::string& out, long codePoint) {
-    const auto byte = [&out](long value) { out += static_cast<char>(value); };
+// Writes `codePoint` as UTF-8 at `out`; gives the bytes written.
+std::size_t writeUtf8(char* out, long codePoint) {
+    const auto byte = [](long value) { return static_cast<char>(value); };
     if (codePoint < 0x80) {
-        byte(codePoint);
-    } else if (codePoint < 0x800) {
-        byte(0xC0 | (codePoint >> 6));
-        byte(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        byte(0xE0 | (codePoint >> 12));
-        byte(0x80 | ((codePoint >> 6) & 0x3F));
-        byte(0x80 | (codePoint & 0x3F));
-    } else {
-        byte(0xF0 | (codePoint >> 18));
-        byte(0x80 | ((codePoint >> 12) & 0x3F));
-        byte(0x80 | ((codePoint >> 6) & 0x3F));
-        byte(0x80 | (codePoint & 0x3F));
+        out[0] = byte(codePoint);
+        return 1;
     }
+    if (codePoint < 0x800) {
+        out[0] = byte(0xC0 | (codePoint >> 6));
+        out[1] = byte(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = byte(0xE0 | (codePoint >> 12));
+        out[1] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = byte(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = byte(0xF0 | (codePoint >> 18));
+    out[1] = byte(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = byte(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 // The length of the well-formed UTF-8 sequence starting at `at` (RFC 3629), or 0.
@@ -185,11 +192,48 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return 0;
 }
 
-// The common body, `{"<member>":"<payload>"}` and nothing else, read by hand: the payload is as
-// large as the journal, and unescaping it here costs a fraction of a general reader. Anything
-// this does not know for certain (other members, a broken escape, a control character, bytes
-// that are not UTF-8) gives nothing, and the general reader takes the body and says what is wrong.
-std::optional<std::string> unwrapPlainPayload(std::string_view body, const std::string& member) {
+// The length of the escape at `at` (a backslash) when it is well formed, or 0. A \u escape of a
+// high surrogate must be followed by one of a low surrogate, and both count as one.
+std::size_t escapeLength(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size())
+        return 0;
+    switch (text[at + 1]) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        return 2;
+    case 'u': {
+        const long unit = escapedUnit(text, at + 2);
+        if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+            return 0;
+        if (unit < 0xD800 || unit > 0xDBFF)
+            return 6;
+        if (text.substr(at + 6, 2) != "\\u")
+            return 0;
+        const long low = escapedUnit(text, at + 8);
+        return low >= 0xDC00 && low <= 0xDFFF ? 12 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// Where the text of the payload lies in the common body, `{"<member>":"<payload>"}` and nothing
+// else, between its quotes and still escaped: the payload is as large as the journal, and reading
+// it here costs a fraction of a general reader. Anything this does not know for certain (other
+// members, a broken escape, a control character, bytes that are not UTF-8) gives nothing, and the
+// general reader takes the body and says what is wrong.
+struct EscapedText {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+std::optional<EscapedText> findPlainPayload(std::string_view body, const std::string& member) {
     std::size_t at = 0;
     const auto skipSpace = [&] {
         while (at < body.size() && isJsonSpace(body[at]))
@@ -213,82 +257,28 @@ std::optional<std::string> unwrapPlainPayload(std::string_view body, const std::
     skipSpace();
     if (!expect("\""))
         return std::nullopt;
-    std::string payload;
-    payload.reserve(body.size() - at);
+    EscapedText payload{at, at};
     for (;;) {
-        std::size_t plain = at;
-        while (plain < body.size()) {
-            const auto c = static_cast<unsigned char>(body[plain]);
+        while (at < body.size()) {
+            const auto c = static_cast<unsigned char>(body[at]);
             if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
                 break;
-            ++plain;
+            ++at;
         }
-        payload.append(body.data() + at, plain - at);
-        at = plain;
         if (at >= body.size())
             return std::nullopt;
         const auto c = static_cast<unsigned char>(body[at]);
-        if (c == '"') {
-            ++at;
+        if (c == '"')
             break;
-        }
         if (c < 0x20)
             return std::nullopt;
-        if (c >= 0x80) {
-            const std::size_t length = utf8SequenceLength(body, at);
-            if (length == 0)
-                return std::nullopt;
-            payload.append(body.data() + at, length);
-            at += length;
-            continue;
-        }
-        // An escape.
-        if (at + 1 >= body.size())
+        const std::size_t length =
+            c >= 0x80 ? utf8SequenceLength(body, at) : escapeLength(body, at);
+        if (length == 0)
             return std::nullopt;
-        const char kind = body[at + 1];
-        at += 2;
-        switch (kind) {
-        case '"':
-        case '\\':
-        case '/':
-            payload += kind;
-            break;
-        case 'b':
-            payload += '\b';
-            break;
-        case 'f':
-            payload += '\f';
-            break;
-        case 'n':
-            payload += '\n';
-            break;
-        case 'r':
-            payload += '\r';
-            break;
-        case 't':
-            payload += '\t';
-            break;
-        case 'u': {
-            long unit = escapedUnit(body, at);
-            if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
-                return std::nullopt;
-            at += 4;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                if (!expect("\\u"))
-                    return std::nullopt;
-                const long low = escapedUnit(body, at);
-                if (low < 0xDC00 || low > 0xDFFF)
-                    return std::nullopt;
-                at += 4;
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-            }
-            appendUtf8(payload, unit);
-            break;
-        }
-        default:
-            return std::nullopt;
-        }
+        at += length;
     }
+    payload.end = at++;
     skipSpace();
     if (!expect("}"))
         return std::nullopt;
@@ -298,11 +288,66 @@ std::optional<std::string> unwrapPlainPayload(std::string_view body, const std::
     return payload;
 }
 
+// Decodes the escaped text `text[begin, end)`, checked by findPlainPayload, to the start of
+// `text`, and gives the decoded length. No decoded piece is longer than what it comes from, so
+// the writing never overtakes the reading.
+std::size_t decodeInPlace(std::string& text, EscapedText escaped) {
+    char* const data = text.data();
+    std::size_t written = 0;
+    std::size_t at = escaped.begin;
+    while (at < escaped.end) {
+        const void* found = std::memchr(data + at, '\\', escaped.end - at);
+        const std::size_t plainEnd =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : escaped.end;
+        std::memmove(data + written, data + at, plainEnd - at);
+        written += plainEnd - at;
+        at = plainEnd;
+        if (at == escaped.end)
+            break;
+        const char kind = data[at + 1];
+        at += 2;
+        char decoded = kind;
+        switch (kind) {
+        case 'b':
+            decoded = '\b';
+            break;
+        case 'f':
+            decoded = '\f';
+            break;
+        case 'n':
+            decoded = '\n';
+            break;
+        case 'r':
+            decoded = '\r';
+            break;
+        case 't':
+            decoded = '\t';
+            break;
+        case 'u': {
+            long unit = escapedUnit(text, at);
+            at += 4;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (escapedUnit(text, at + 2) - 0xDC00);
+                at += 6;
+            }
+            written += writeUtf8(data + written, unit);
+            continue;
+        }
+        default: // the quote, backslash and slash stand for themselves
+            break;
+        }
+        data[written++] = decoded;
+    }
+    return written;
+}
+
 } // namespace
 
-std::string unwrapPayload(std::string_view body, const std::string& member) {
-    if (std::optional<std::string> payload = unwrapPlainPayload(body, member))
-        return std::move(*payload);
+std::string unwrapPayload(std::string body, const std::string& member) {
+    if (const std::optional<EscapedText> payload = findPlainPayload(body, member)) {
+        body.resize(decodeInPlace(body, *payload));
+        return body;
+    }
     WrappedPayload outer(member);
     readJsonEvents(body, outer, "The request body");
     if (!outer.isObject())
@@ -314,7 +359,7 @@ std::string unwrapPayload(std::string_view body, const std::string& member) {
 }
 
 Json decodeWrappedPayload(std::string_view body, const std::string& member) {
-    return parseObject(unwrapPayload(body, member), "\"" + member + "\"");
+    return parseObject(unwrapPayload(std::string(body), member), "\"" + member + "\"");
 }
 
 void appendJsonString(std::string& out, std::string_view text) {

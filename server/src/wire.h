@@ -42,8 +42,8 @@ inline constexpr std::size_t maxRequestNesting = 32;
 
 // The outer body is an object whose one member holds the payload as JSON text.
 Json decodeWrappedPayload(std::string_view body, const std::string& member);
-// That member's text, the payload not yet read.
-std::string unwrapPayload(std::string_view body, const std::string& member);
+// That member's text, the payload not yet read. The usual body is decoded in its own memory.
+std::string unwrapPayload(std::string body, const std::string& member);
 // Bodies with plain members (the trivia reads).
 Json decodeObject(std::string_view body);
 

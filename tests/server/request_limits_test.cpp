@@ -139,7 +139,27 @@ TEST_F(RequestLimitsTest, theLogEscapesControlCharactersOfThePath) {
 class LargeBodySlotsTest : public RequestLimitsTest {
 protected:
     LargeBodySlotsTest() { maxBodyBytes_ = 8u * 1024 * 1024; }
+    void configure(ServerSettings& settings) override {
+        settings.memoryReturn = {memoryQuiet, [this] { ++memoryReturns; }};
+    }
+    static constexpr std::chrono::milliseconds memoryQuiet{100};
+    std::atomic<int> memoryReturns{0};
 };
+
+TEST_F(LargeBodySlotsTest, theMemoryOfLargeBodiesGoesBackAfterThemNotAfterSmallOnes) {
+    Device ann = device("Ann", "W");
+    ASSERT_TRUE(sync(ann, Json::array({entry("1", "small")})).ok());
+    std::this_thread::sleep_for(3 * memoryQuiet);
+    EXPECT_EQ(memoryReturns, 0);
+
+    Json entries = Json::array(); // over 2 MiB
+    for (int i = 0; i < 2048; ++i)
+        entries.push_back(entry("large" + std::to_string(i), std::string(1024, 'x')));
+    ASSERT_TRUE(sync(ann, entries).ok());
+    for (int waited = 0; memoryReturns == 0 && waited < 500; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(memoryReturns, 1);
+}
 
 TEST_F(LargeBodySlotsTest, aLargeBodyIsReadOnlyForAKnownSessionAndOnlyAFewAtOnce) {
     Device ann = device("Ann", "W");

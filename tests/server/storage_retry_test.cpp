@@ -117,7 +117,7 @@ TEST(StorageRetryTest, aTransactionEndedForADeadlockRunsAgainAndLandsOnce) {
                 other.wait();
             }
             tx.setMetaValue(theirs, 1);
-            tx.putRows(1, RowKind::Entry, {StoredRow{rowId, "{}", ChangeMark{runs, 0, ""}}});
+            tx.putRows(1, RowKind::Entry, {RowWrite{rowId, "{}", runs, 0, ""}});
         });
     };
     auto one = std::async(std::launch::async, [&] {

@@ -95,19 +95,22 @@ TEST_F(StorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
     const std::vector<std::string> ids = {
         "plain", "with \"quotes\"", "back\\slash", "line\nbreak", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x93\x93",
         "[\"not\",\"a list\"]", "{\"a\",\"b\"}", "{}", "NULL", "", "0", "00"};
+    std::vector<std::string> bodies;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        bodies.push_back("{\"v\":\"" + std::to_string(i) + "\"}");
     storage.atomically([&](StorageTransaction& tx) {
-        std::vector<StoredRow> rows;
-        for (const std::string& id : ids)
-            rows.push_back(StoredRow{id, "{\"v\":\"" + std::to_string(rows.size()) + "\"}",
-                                     ChangeMark{10, 1, "LAPTOP"}});
+        std::vector<RowWrite> rows;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            rows.push_back(RowWrite{ids[i], bodies[i], 10, 1, "LAPTOP"});
         // A second row with an id already in the batch replaces the first, as in order.
-        rows.push_back(StoredRow{"plain", "{\"v\":\"last\"}", ChangeMark{11, 2, "DESKTOP"}});
+        rows.push_back(RowWrite{"plain", "{\"v\":\"last\"}", 11, 2, "DESKTOP"});
         tx.putRows(1, RowKind::Entry, rows);
-        tx.putRows(2, RowKind::Entry, {StoredRow{"plain", "{\"v\":\"other user\"}", {12, 3, "X"}}});
-        tx.putRows(1, RowKind::Reminder, {StoredRow{"0", "{\"v\":\"reminder\"}", {13, 1, "L"}}});
+        tx.putRows(2, RowKind::Entry, {RowWrite{"plain", "{\"v\":\"other user\"}", 12, 3, "X"}});
+        tx.putRows(1, RowKind::Reminder, {RowWrite{"0", "{\"v\":\"reminder\"}", 13, 1, "L"}});
     });
+    const std::vector<std::string_view> idViews(ids.begin(), ids.end());
     storage.reading([&](StorageTransaction& tx) {
-        std::vector<std::string> asked = ids;
+        std::vector<std::string_view> asked = idViews;
         asked.push_back("missing");
         asked.push_back("plain"); // asked twice, found once
         const auto found = tx.findRows(1, RowKind::Entry, asked);
@@ -125,9 +128,10 @@ TEST_F(StorageTest, rowsAreLookedUpAndWrittenInBatchesPerUserAndKind) {
         EXPECT_EQ(plain.mark.deviceId, "DESKTOP");
 
         EXPECT_TRUE(tx.findRows(1, RowKind::Entry, {}).empty());
-        EXPECT_TRUE(tx.findRows(3, RowKind::Entry, ids).empty());
-        EXPECT_EQ(tx.findRows(2, RowKind::Entry, ids).at("plain").body, "{\"v\":\"other user\"}");
-        const auto reminders = tx.findRows(1, RowKind::Reminder, ids);
+        EXPECT_TRUE(tx.findRows(3, RowKind::Entry, idViews).empty());
+        EXPECT_EQ(tx.findRows(2, RowKind::Entry, idViews).at("plain").body,
+                  "{\"v\":\"other user\"}");
+        const auto reminders = tx.findRows(1, RowKind::Reminder, idViews);
         ASSERT_EQ(reminders.size(), 1u);
         EXPECT_EQ(reminders.at("0").body, "{\"v\":\"reminder\"}");
         // The single-row lookup agrees with the batch.

@@ -203,6 +203,15 @@ TEST(WrappedPayload, theShortPathReadsEveryBodyAsTheJsonLibraryDoes) {
         " \t\r\n{ \"p\" :\n\"spaced\" }\n ",
         R"({"p":"escapes \" \\ \/ \b \f \n \r \t \u0000 \u00e9 \u20AC \ud83d\udcd3"})",
         "{\"p\":\"UTF-8 \xC3\xA9 \xE2\x82\xAC \xED\x9F\xBF \xEE\x80\x80 \xF0\x9F\x93\x93 \xF4\x8F\xBF\xBF\"}",
+        // Decoded in the body's own memory: escapes first and last, and nothing at all.
+        R"({"p":"\ud83d\udcd3\n\u0041\"\\"})",
+        R"({"p":""})",
+        // A payload as a client writes one: JSON text inside the JSON string.
+        Json{{"p", Json{{"ClientChanges", Json::array({Json{{"EntryContent",
+                                                             "[{\"insert\":\"a \\ \u00e9 \U0001F4D3\\n\"}]"}},
+                                                        Json{{"EntryContent", "\u00e9\u20ac\n\t"}}})}}
+                        .dump()}}
+            .dump(),
         // Not JSON, each in its own way: the general reader refuses them.
         "{\"p\":\"overlong \xC0\x80\"}",
         "{\"p\":\"encoded surrogate \xED\xA0\x80\"}",
