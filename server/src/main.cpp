@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         std::unique_ptr<Storage> storage;
         if (isPostgresUrl(database)) {
             databaseName = describePostgresUrl(database);
-            storage = std::make_unique<PgStorage>(database);
+            storage = std::make_unique<PgStorage>(database, options->databaseConnections);
         } else {
             if (const fs::path folder = fs::path(database).parent_path(); !folder.empty())
                 fs::create_directories(folder);

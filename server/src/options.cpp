@@ -14,6 +14,9 @@ std::string usageText() {
            "  --database postgresql://USER:PASSWORD@HOST:PORT/DATABASE\n"
            "                       a PostgreSQL database instead, which several instances\n"
            "                       of the server can share\n"
+           "  --database-connections N\n"
+           "                       connections to the PostgreSQL database, 1 to 100\n"
+           "                       (default 8)\n"
            "  --cert PATH          TLS certificate chain (PEM); needs --key\n"
            "  --key PATH           TLS private key (PEM); needs --cert\n"
            "  --questions PATH     question bank (JSON)\n"
@@ -40,7 +43,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             continue;
         }
         if (flag != "--listen" && flag != "--database" && flag != "--cert" && flag != "--key" &&
-            flag != "--questions") {
+            flag != "--questions" && flag != "--database-connections") {
             error = std::string("unknown option ").append(flag);
             return std::nullopt;
         }
@@ -70,6 +73,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             options.port = static_cast<int>(port);
         } else if (flag == "--database") {
             options.database = value;
+        } else if (flag == "--database-connections") {
+            char* end = nullptr;
+            const long connections = std::strtol(value.c_str(), &end, 10);
+            if (*end != '\0' || connections < 1 || connections > 100) {
+                error = "--database-connections needs a number from 1 to 100";
+                return std::nullopt;
+            }
+            options.databaseConnections = static_cast<int>(connections);
         } else if (flag == "--cert") {
             options.certificate = value;
         } else if (flag == "--key") {

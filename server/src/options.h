@@ -13,6 +13,9 @@ struct Options {
     std::string questions; // empty: the bank installed or built alongside
     std::string certificate;
     std::string privateKey;
+    // Connections each instance keeps open to a PostgreSQL database: the number of its requests
+    // that can run side by side. Not used with a SQLite file.
+    int databaseConnections = 8;
     bool help = false;
 };
 

@@ -17,8 +17,6 @@
 namespace jotvale::server {
 namespace {
 
-constexpr std::array allKinds{RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook};
-
 // The name of a prepared statement about one kind of row.
 std::string rowStatement(const char* what, RowKind kind) {
     return std::string(what) + "_" + std::to_string(static_cast<int>(kind));
@@ -77,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> statements() {
                        " FROM TRIVIA_SCORES WHERE DAY = $1"
                        " ORDER BY CORRECT DESC, SECONDS ASC, SUBMITTED_AT ASC LIMIT 1"},
     };
-    for (RowKind kind : allKinds) {
+    for (RowKind kind : allRowKinds) {
         const std::string table = tableOf(kind);
         const std::string select =
             "SELECT ROW_ID, BODY, CHANGED_AT, CHANGED_SESSION, CHANGED_DEVICE FROM " + table;
@@ -179,8 +177,16 @@ std::string describePostgresUrl(const std::string& url) {
         if (!option->val || !*option->val)
             continue;
         const std::string_view keyword = option->keyword;
-        if (keyword == "host" || keyword == "hostaddr")
+        if (keyword == "host" || keyword == "hostaddr") {
             host = option->val;
+            // libpq ends the user part at the first "@": with an unescaped "@" in the password
+            // the rest of the password lands in the host, so such a string is refused unprinted.
+            if (host.find('@') != std::string::npos) {
+                PQconninfoFree(options);
+                throw StorageError("the PostgreSQL connection string cannot be read"
+                                   " (write an \"@\" in the user name or password as %40)");
+            }
+        }
         else if (keyword == "port")
             port = option->val;
         else if (keyword == "dbname")

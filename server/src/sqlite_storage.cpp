@@ -48,7 +48,7 @@ struct RowSql {
 const RowSql& rowSql(RowKind kind) {
     static const auto all = [] {
         std::array<RowSql, 4> sql;
-        for (RowKind k : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
+        for (RowKind k : allRowKinds)
             sql[static_cast<std::size_t>(k)] = RowSql{
                 selectRowsSql(k) + " WHERE USER_ID = ? AND ROW_ID = ?",
                 // The ids come as one bound JSON array, so a whole upload is one lookup.
@@ -386,7 +386,7 @@ void SqliteStorage::createSchema() {
         " USER_ID INTEGER NOT NULL, USER_NAME TEXT NOT NULL, CORRECT INTEGER NOT NULL,"
         " SECONDS INTEGER NOT NULL, SUBMITTED_AT INTEGER NOT NULL,"
         " PRIMARY KEY (DAY, USER_ID));";
-    for (auto kind : {RowKind::Entry, RowKind::Reminder, RowKind::Url, RowKind::Notebook})
+    for (auto kind : allRowKinds)
         sql += rowTableSql(tableOf(kind));
     if (found == 1)
         // Sessions now expire after a span of disuse; existing ones count as used when made.

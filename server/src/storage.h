@@ -40,6 +40,8 @@ struct SessionRecord {
 
 // The four kinds of rows a device keeps in step with the server.
 enum class RowKind { Entry, Reminder, Url, Notebook };
+inline constexpr RowKind allRowKinds[] = {RowKind::Entry, RowKind::Reminder, RowKind::Url,
+                                          RowKind::Notebook};
 
 // The table that holds one kind of row in every store. Table names come from this fixed list,
 // never from a request.

@@ -21,8 +21,6 @@ struct RowWire {
 };
 
 const RowWire& rowWire(RowKind kind);
-inline constexpr RowKind allRowKinds[] = {RowKind::Entry, RowKind::Reminder, RowKind::Url,
-                                          RowKind::Notebook};
 
 inline constexpr std::size_t maxRowIdBytes = 200;
 

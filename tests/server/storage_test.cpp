@@ -242,11 +242,19 @@ TEST(PostgresUrlTest, descriptionsAndConnectionErrorsNameHostAndDatabaseOnly) {
     for (const char* file : {"server.db", "/var/lib/jotvale/postgresql.db", "postgresql:x.db"})
         EXPECT_FALSE(isPostgresUrl(file)) << file;
 
-    try {
-        describePostgresUrl("postgresql://jotvale:s3cr%zzt@host/db");
-        ADD_FAILURE() << "an unreadable connection string was accepted";
-    } catch (const StorageError& e) {
-        EXPECT_EQ(std::string(e.what()).find("s3cr"), std::string::npos) << e.what();
+    // A bad escape, and an "@" left unescaped in the password (libpq would read "t@host" as
+    // the host), are refused without quoting any of the password.
+    for (const char* unreadable :
+         {"postgresql://jotvale:s3cr%zzt@host/db", "postgresql://jotvale:s3cr@t@host/db",
+          "postgresql://jotvale:s3cr@t@host:5432,other/db"}) {
+        SCOPED_TRACE(unreadable);
+        try {
+            describePostgresUrl(unreadable);
+            ADD_FAILURE() << "an unreadable connection string was accepted";
+        } catch (const StorageError& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3cr"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("t@host"), std::string::npos) << e.what();
+        }
     }
     // Port 1 of this machine takes no connections.
     try {
