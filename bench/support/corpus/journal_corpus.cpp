@@ -3,6 +3,7 @@
 #include "store/app_database.h"
 #include "store/database_error.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 #include "store/sqlite_connection.h"
 
 #include <sqlite3.h>
@@ -349,6 +350,9 @@ void writeJournalCorpus(const QString& path, const CorpusOptions& options) {
     writeEntries(db, writer);
     writeReminders(db, writer);
     transaction.commit();
+    // Built once over the written rows, which is faster than keeping it current row by row.
+    if (options.withSearchIndex)
+        searchindex::ensure(connection);
 }
 
 } // namespace corpus

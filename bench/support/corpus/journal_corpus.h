@@ -21,6 +21,9 @@ struct CorpusOptions {
     quint32 seed = 20250615;
     QDate lastDay = QDate(2025, 6, 15);
     QString serverBase = QStringLiteral("https://sync.example.test");
+    // Also build the indexes and the full-text index, as the program's opening would; without,
+    // the file is as an older copy of the program left it.
+    bool withSearchIndex = true;
 };
 
 // Words of the text. Each common word is in a good share of entries; each rare word in about one

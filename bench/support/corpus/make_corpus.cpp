@@ -1,4 +1,5 @@
-// Writes a generated journal into a new database file:
+// Writes a generated journal into a new database file, with the indexes the program's opening
+// would add:
 //   jotvale_make_corpus FILE [ENTRIES] [REMINDERS] [SEED]
 #include "journal_corpus.h"
 
