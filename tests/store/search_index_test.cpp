@@ -15,14 +15,17 @@ void open(DatabaseFixture& fixture) {
     runTask(fixture.database().customSelect("SELECT 1"));
 }
 
-// The entries the full-text index itself names for a text (a phrase of its trigrams), without the
-// LIKE that re-checks them against the stored content.
+// The entries the full-text index itself names for a text (rows holding every trigram of it),
+// without the LIKE that re-checks them against the stored content.
 QStringList indexed(const DatabaseFixture& fixture, const QString& text) {
+    QStringList trigrams;
+    for (qsizetype i = 0; i + 3 <= text.size(); ++i)
+        trigrams.append('"' + text.mid(i, 3) + '"');
     return fixture.column(
         QStringLiteral("SELECT ENTRYID FROM JOURNAL_ENTRIES WHERE rowid IN (SELECT rowid FROM "
-                       "JOURNAL_ENTRIES_SEARCH WHERE JOURNAL_ENTRIES_SEARCH MATCH '\"%1\"') "
+                       "JOURNAL_ENTRIES_SEARCH WHERE JOURNAL_ENTRIES_SEARCH MATCH '%1') "
                        "ORDER BY ENTRYID")
-            .arg(text));
+            .arg(trigrams.join(" AND ")));
 }
 
 QStringList indexNames(const DatabaseFixture& fixture) {
