@@ -25,9 +25,15 @@ struct ComposedQuery {
 
 namespace homequery {
 
+// How a search finds its rows: every row's content tested by LIKE, or only the rows the full-text
+// index names as candidates, each tested by the same LIKE. Both give the same rows.
+enum class SearchPath { PlainScan, IndexCandidates };
+
 // The entry list statement for `filters`; `day` gives the day range, used only while a day is
-// selected and no search text is typed.
-ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day);
+// selected and no search text is typed. With IndexCandidates, a search text that the full-text
+// index can narrow (searchindex::narrowsLike) reads only the index's candidates.
+ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day,
+                                    SearchPath path = SearchPath::PlainScan);
 
 // The children of an anchor: rows with one of `ids` that are not deleted, pinned first.
 ComposedQuery composeChildLinksQuery(const QStringList& ids);

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_alarms.h"
+#include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/recurrence_rule.h"
@@ -98,23 +99,29 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     emit dayListLoading();
     emit changed();
 
-    const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
+    const ComposedQuery query = homequery::composeEntryListQuery(
+        m_filters, localDay(day),
+        m_services.db.hasSearchIndex() ? homequery::SearchPath::IndexCandidates
+                                          : homequery::SearchPath::PlainScan);
     // With no day selected the list holds every visible entry: the rows become entries on the
     // database thread as they are read.
     const auto entries = std::make_shared<QList<HomeEntry>>();
+    const quint64 load = m_listLoads.start();
+    bool complete = false;
     try {
-        auto loading =
-            m_services.cQ.forEachRow(query.sql, query.params, [entries](const TextRow& row) {
-                entries->append(homeEntryFromRow(row));
-            });
-        co_await loading;
+        auto loading = m_services.cQ.forEachRowUnlessSuperseded(
+            query.sql, query.params,
+            [entries](const TextRow& row) { entries->append(homeEntryFromRow(row)); },
+            m_listLoads.supersededCheck(load));
+        complete = co_await loading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
-        if (alive(self))
+        if (alive(self) && m_listLoads.isLatest(load))
             endLoadingUnchanged();
         co_return;
     }
-    if (!alive(self))
+    // A superseded load leaves the list to the newer one, also when it ended before it was told.
+    if (!alive(self) || !complete || !m_listLoads.isLatest(load))
         co_return;
     replaceEntries(std::move(*entries));
 }

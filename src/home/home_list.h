@@ -4,6 +4,7 @@
 #include "home/home_filters.h"
 #include "home/home_services.h"
 #include "reminders/reminder_record.h"
+#include "store/load_sequence.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -116,4 +117,7 @@ private:
     QDateTime m_focusedDay;
     HomeFilters m_filters;
     bool m_hasOverdueTasks = false;
+    // The entry list loads: a newer one stops an older one on the database thread, and only the
+    // latest puts its list in place.
+    LoadSequence m_listLoads;
 };

@@ -41,6 +41,11 @@ public:
     template <typename Job>
     auto run(Job job) -> QFuture<std::invoke_result_t<Job&, SqliteConnection&>>;
 
+    // Whether searches may narrow their LIKE through the full-text index (see search_index.h).
+    bool hasSearchIndex() const;
+    // Creates whatever search structure is missing on the database thread (the repair pass).
+    QCoro::Task<> ensureSearchIndex();
+
     QCoro::Task<SelectResult> customSelect(QString sql, QList<SqlValue> params = {});
     QCoro::Task<> customStatement(QString sql, QList<SqlValue> params = {});
 

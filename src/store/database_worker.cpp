@@ -1,7 +1,9 @@
 #include "store/database_worker.h"
 
 #include "store/app_database.h"
+#include "platform/console.h"
 #include "store/schema.h"
+#include "store/search_index.h"
 
 SqliteConnection& DatabaseWorker::connection(const QString& path) {
     if (!m_attempted) {
@@ -28,5 +30,16 @@ void DatabaseWorker::open(const QString& path) {
             schema::onUpgrade(*connection, version, AppDatabase::kSchemaVersion);
         schema::writeUserVersion(*connection, AppDatabase::kSchemaVersion);
     }
+    ensureSearchIndex(*connection);
     m_connection = std::move(connection);
+}
+
+void DatabaseWorker::ensureSearchIndex(SqliteConnection& connection) {
+    try {
+        m_hasSearchIndex = searchindex::ensure(connection);
+    } catch (const std::exception& error) {
+        m_hasSearchIndex = false;
+        console::printLine(QStringLiteral("Skipped the search index: ") +
+                           QString::fromUtf8(error.what()));
+    }
 }
