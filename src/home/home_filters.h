@@ -28,6 +28,10 @@ namespace homequery {
 // The entry list statement for `filters`; `day` gives the day range, used only while a day is
 // selected and no search text is typed.
 ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day);
+// The same rows in the same order, each as its rowid and ASSIGNED_TO only: the list's keys.
+ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime& day);
+// The entry list's columns, after the rowid, of the rows with the given rowids (in no order).
+ComposedQuery composeEntryPageQuery(const QStringList& rowIds);
 
 // The children of an anchor: rows with one of `ids` that are not deleted, pinned first.
 ComposedQuery composeChildLinksQuery(const QStringList& ids);
