@@ -59,6 +59,26 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
     return query;
 }
 
+ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime& day,
+                                    SearchPath path) {
+    static const QString selectKeys =
+        QStringLiteral("SELECT rowid, ASSIGNED_TO FROM JOURNAL_ENTRIES");
+    ComposedQuery query = composeEntryListQuery(filters, day, path);
+    query.sql.replace(0, selectEntries().size(), selectKeys);
+    return query;
+}
+
+ComposedQuery composeEntryPageQuery(const QStringList& rowIds) {
+    ComposedQuery query;
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("CAST(? AS INTEGER)"), rowIds.size());
+    query.sql = QStringLiteral("SELECT rowid, ") + kHomeEntryColumns +
+                QStringLiteral(" FROM JOURNAL_ENTRIES WHERE rowid IN (") +
+                placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+    query.params = rowIds;
+    return query;
+}
+
 ComposedQuery composeChildLinksQuery(const QStringList& ids) {
     ComposedQuery query;
     QStringList placeholders;

@@ -34,6 +34,11 @@ enum class SearchPath { PlainScan, IndexCandidates };
 // index can narrow (searchindex::narrowsLike) reads only the index's candidates.
 ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day,
                                     SearchPath path = SearchPath::PlainScan);
+// The same rows in the same order, each as its rowid and ASSIGNED_TO only: the list's keys.
+ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime& day,
+                                    SearchPath path = SearchPath::PlainScan);
+// The entry list's columns, after the rowid, of the rows with the given rowids (in no order).
+ComposedQuery composeEntryPageQuery(const QStringList& rowIds);
 
 // The children of an anchor: rows with one of `ids` that are not deleted, pinned first.
 ComposedQuery composeChildLinksQuery(const QStringList& ids);

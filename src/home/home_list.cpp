@@ -1,6 +1,7 @@
 // The home screen's list: its loads, its filters and search, and the calendar's day selection.
 #include "home/home_list.h"
 
+#include "home/entry_card_rules.h"
 #include "kit/task_set.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -68,6 +69,18 @@ struct DayTypes {
     }
 };
 
+// The entries of the rows with the given rowids, by rowid.
+QCoro::Task<QHash<qint64, HomeEntry>> readPageEntries(CQuery* cQ, QStringList rowIds) {
+    const ComposedQuery query = homequery::composeEntryPageQuery(rowIds);
+    auto reading = cQ->arrayQuery(query.sql, query.params);
+    const QList<TextRow> rows = co_await reading;
+    QHash<qint64, HomeEntry> entries;
+    entries.reserve(rows.size());
+    for (const TextRow& row : rows)
+        entries.insert(row.value(0).toLongLong(), homeEntryFromRow(row.mid(1)));
+    co_return entries;
+}
+
 } // namespace
 
 HomeList::HomeList(HomeServices services, TaskSet& tasks, QObject* parent)
@@ -99,21 +112,31 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     emit dayListLoading();
     emit changed();
 
-    const ComposedQuery query = homequery::composeEntryListQuery(
+    // Only the rows' places are read for the whole list; the entries of the first page come
+    // with them, the others as the list is scrolled.
+    const ComposedQuery query = homequery::composeEntryKeysQuery(
         m_filters, localDay(day),
         m_services.db.hasSearchIndex() ? homequery::SearchPath::IndexCandidates
                                           : homequery::SearchPath::PlainScan);
-    // With no day selected the list holds every visible entry: the rows become entries on the
-    // database thread as they are read.
-    const auto entries = std::make_shared<QList<HomeEntry>>();
+    const auto keys = std::make_shared<EntryRows::Keys>();
     const quint64 load = m_listLoads.start();
+    std::shared_ptr<EntryRows> rows;
+    QHash<qint64, HomeEntry> firstPage;
     bool complete = false;
     try {
         auto loading = m_services.cQ.forEachRowUnlessSuperseded(
             query.sql, query.params,
-            [entries](const TextRow& row) { entries->append(homeEntryFromRow(row)); },
+            [keys](const TextRow& row) {
+                keys->rowIds.push_back(row.value(0).toLongLong());
+                keys->withAssignee.push_back(cardrules::hasAssignee(row.value(1)));
+            },
             m_listLoads.supersededCheck(load));
         complete = co_await loading;
+        rows = std::make_shared<EntryRows>(std::move(*keys));
+        if (complete && m_listLoads.isLatest(load) && rows->claimPage(0)) {
+            auto reading = readPageEntries(&m_services.cQ, rows->rowIdsOfPage(0));
+            firstPage = co_await reading;
+        }
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
         if (alive(self) && m_listLoads.isLatest(load))
@@ -123,7 +146,9 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     // A superseded load leaves the list to the newer one, also when it ended before it was told.
     if (!alive(self) || !complete || !m_listLoads.isLatest(load))
         co_return;
-    replaceEntries(std::move(*entries));
+    if (!rows->isEmpty())
+        rows->storePage(0, firstPage);
+    replaceRows(std::move(rows));
 }
 
 QCoro::Task<> HomeList::_loadDatesWithNotes() {
@@ -325,8 +350,35 @@ void HomeList::endLoadingUnchanged() {
 }
 
 void HomeList::replaceEntries(QList<HomeEntry> entries) {
-    m_entries = std::move(entries);
+    replaceRows(std::make_shared<EntryRows>(std::move(entries)));
+}
+
+void HomeList::replaceRows(std::shared_ptr<EntryRows> rows) {
+    m_rows = std::move(rows);
     m_isLoading = false;
     emit entriesReplaced();
     emit changed();
+}
+
+// --- paging ---
+
+void HomeList::requestRow(int row) {
+    const int page = EntryRows::pageOf(row);
+    if (!m_tasks.isClosed() && m_rows->claimPage(page))
+        m_tasks.start(readPage(m_rows, page));
+}
+
+QCoro::Task<> HomeList::readPage(std::shared_ptr<EntryRows> rows, int page) {
+    const Guard self(this);
+    QHash<qint64, HomeEntry> read;
+    try {
+        auto reading = readPageEntries(&m_services.cQ, rows->rowIdsOfPage(page));
+        read = co_await reading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+    }
+    // A page that failed stays empty until the next load; asking again would only fail again.
+    rows->storePage(page, read);
+    if (alive(self) && rows == m_rows)
+        emit rowsArrived(rows->pageStart(page), rows->pageEnd(page) - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/entry_rows.h"
 #include "home/home_entry.h"
 #include "home/home_filters.h"
 #include "home/home_services.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class TaskSet;
@@ -31,7 +33,10 @@ public:
 
     // --- state ---
     bool isLoading() const { return m_isLoading; }
-    const QList<HomeEntry>& entries() const { return m_entries; }
+    // The listed entries; those of a long list are read a page at a time (requestRow).
+    const EntryRows& entries() const { return *m_rows; }
+    // The same rows, shared with a view; replaced (not changed) by every load.
+    std::shared_ptr<const EntryRows> rows() const { return m_rows; }
     const QHash<QString, QSet<int>>& datesWithEntries() const { return m_datesWithEntries; }
     const QList<ReminderRecord>& reminders() const { return m_reminders; }
     QDateTime focusedDay() const { return m_focusedDay; }
@@ -91,6 +96,11 @@ public:
     void endLoadingUnchanged();
     void replaceEntries(QList<HomeEntry> entries);
 
+    // --- paging ---
+    // A view is about to show `row`: its page is read unless it is already there or on its way.
+    // rowsArrived() tells when it is.
+    void requestRow(int row);
+
 signals:
     void changed();
     // The entry list was replaced by a load (a day, a filter, a search or a drill-down level);
@@ -100,18 +110,22 @@ signals:
     void searchFieldTextRequested(const QString& text);
     // A day list starts loading: any drill-down ends. Comes before that load's first changed().
     void dayListLoading();
+    // The entries of rows `first` to `last` of the current list have been read.
+    void rowsArrived(int first, int last);
 
 private:
     using Guard = QPointer<HomeList>;
     // The list still exists and its screen still shows.
     static bool alive(const Guard& self);
+    void replaceRows(std::shared_ptr<EntryRows> rows);
+    QCoro::Task<> readPage(std::shared_ptr<EntryRows> rows, int page);
 
     HomeServices m_services;
     TaskSet& m_tasks;
     std::chrono::milliseconds m_refreshDelay{50};
 
     bool m_isLoading = true;
-    QList<HomeEntry> m_entries;
+    std::shared_ptr<EntryRows> m_rows = std::make_shared<EntryRows>();
     QHash<QString, QSet<int>> m_datesWithEntries;
     QList<ReminderRecord> m_reminders;
     QDateTime m_focusedDay;

@@ -24,10 +24,10 @@ public:
         : QStyledItemDelegate(&view)
         , m_view(view) {}
 
+    // Laying out the list reads no entry: the height is known for every row.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        const HomeEntry& entry = m_view.entryModel().entryAt(index.row());
         return {m_view.viewport()->width() - 2 * EntryListView::kCardSpacing,
-                m_view.cardPainter().heightFor(entry)};
+                m_view.cardPainter().heightFor(m_view.entryModel().hasAssigneeAt(index.row()))};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

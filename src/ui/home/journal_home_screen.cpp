@@ -125,8 +125,13 @@ void JournalHomeScreen::connectControls() {
         }
     });
     HomeList* list = &c->list();
+    m_list->entryModel().setRowRequester([list = QPointer<HomeList>(list)](int row) {
+        if (list)
+            list->requestRow(row);
+    });
     connect(list, &HomeList::entriesReplaced, this,
-            [this, list] { m_list->entryModel().setEntries(list->entries()); });
+            [this, list] { m_list->entryModel().setRows(list->rows()); });
+    connect(list, &HomeList::rowsArrived, &m_list->entryModel(), &EntryListModel::rowsArrived);
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
     connect(list, &HomeList::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
