@@ -59,7 +59,7 @@ protected:
                                     &CountingLike::call, nullptr, nullptr);
         }));
         QObject::connect(&home().list(), &HomeList::entriesReplaced,
-                         [this] { shownLists.append(listedIds()); });
+                         [this] { shownLists.append(home().list().rows()); });
         home().list().startSearch();
     }
 
@@ -75,7 +75,8 @@ protected:
     const QString slowTerm = QStringLiteral("lp");
     const QString newerTerm = QStringLiteral("av");
     std::shared_ptr<CountingLike> like = std::make_shared<CountingLike>();
-    QList<QStringList> shownLists;
+    // Every list put in place; a list holds its rows' places, its entries are read on demand.
+    QList<std::shared_ptr<const EntryRows>> shownLists;
 };
 
 TEST_F(HomeSearchSupersede, aRunningSearchStopsWhenANewerOneStarts) {
@@ -93,8 +94,8 @@ TEST_F(HomeSearchSupersede, aRunningSearchStopsWhenANewerOneStarts) {
     EXPECT_LT(like->callsFor("%lp%"), kRowsEach);
     EXPECT_EQ(like->callsFor("%av%"), 2 * kRowsEach);
     ASSERT_EQ(shownLists.size(), 1);
-    expectOnly(shownLists.first(), "bravo");
-    expectOnly(listedIds(), "bravo");
+    EXPECT_EQ(shownLists.first(), home().list().rows());
+    expectOnly(listedIdsReadInFull(), "bravo");
     EXPECT_FALSE(home().list().isLoading());
     EXPECT_TRUE(console.linesStartingWith("Error").isEmpty())
         << console.lines().join('\n').toStdString();
@@ -107,7 +108,8 @@ TEST_F(HomeSearchSupersede, aSearchSupersededBeforeItsTurnNeverRuns) {
 
     EXPECT_EQ(like->callsFor("%lp%"), 0);
     ASSERT_EQ(shownLists.size(), 1);
-    expectOnly(shownLists.first(), "bravo");
+    EXPECT_EQ(shownLists.first(), home().list().rows());
+    expectOnly(listedIdsReadInFull(), "bravo");
     EXPECT_EQ(home().list().searchText(), newerTerm);
 }
 
