@@ -46,6 +46,17 @@ bool AppDatabase::hasSearchIndex() const {
     return m_worker->hasSearchIndex();
 }
 
+void AppDatabase::setSearchIndexFilling(SearchIndexFilling filling) {
+    m_worker->setSearchIndexFilling(filling);
+}
+
+QCoro::Task<bool> AppDatabase::fillSearchIndexChunk() {
+    DatabaseWorker* worker = m_worker;
+    auto filled =
+        run([worker](SqliteConnection& connection) { return worker->fillSearchIndexChunk(connection); });
+    co_return co_await filled;
+}
+
 QCoro::Task<> AppDatabase::ensureSearchIndex() {
     DatabaseWorker* worker = m_worker;
     auto done = run([worker](SqliteConnection& connection) { worker->ensureSearchIndex(connection); });

@@ -7,6 +7,16 @@
 #include <exception>
 #include <memory>
 
+// How the full-text index of a file that lacks it is filled after the opening.
+struct SearchIndexFilling {
+    // Rows per transaction: small enough that a statement of the user's waits only a moment
+    // behind a chunk.
+    int chunkRows = 1000;
+    // Chunk after chunk on the database thread, the user's statements in between; off, only
+    // fillSearchIndexChunk() fills it (tests that stop half-way).
+    bool inBackground = true;
+};
+
 // Lives on the database thread and owns the connection. Opens it on the first request; the outcome
 // of that one attempt, a connection or an error, is kept for the life of the process.
 class DatabaseWorker : public QObject {
@@ -15,17 +25,30 @@ public:
     // Returns the open connection, or throws the error of the failed opening.
     SqliteConnection& connection(const QString& path);
 
-    // Whether the full-text index of the entries was found or made complete; read from any thread.
+    // Whether the full-text index of the entries is complete, so searches may use it; read from
+    // any thread.
     bool hasSearchIndex() const { return m_hasSearchIndex.load(); }
-    // Makes the search structures complete (see searchindex::ensure) and notes the outcome. A
-    // failure prints "Skipped the search index: <error>" and leaves searches on the plain scan.
+    // Set before the first statement.
+    void setSearchIndexFilling(SearchIndexFilling filling);
+    // Makes the search structures whole (see searchindex::prepare) and fills whatever the index
+    // lacks: a few rows at once, more in the background. A failure prints "Skipped the search
+    // index: <error>" and leaves searches on the plain scan.
     void ensureSearchIndex(SqliteConnection& connection);
+    // Fills one chunk; returns whether the index is complete.
+    bool fillSearchIndexChunk(SqliteConnection& connection);
 
 private:
     void open(const QString& path);
+    // Queues the next chunk behind the statements already waiting.
+    void scheduleFilling();
+    void fillInBackground();
+    void reportSkipped(const std::exception& error);
 
     bool m_attempted = false;
     std::unique_ptr<SqliteConnection> m_connection;
     std::exception_ptr m_openError;
     std::atomic<bool> m_hasSearchIndex = false;
+    std::atomic<int> m_chunkRows = SearchIndexFilling().chunkRows;
+    std::atomic<bool> m_fillInBackground = SearchIndexFilling().inBackground;
+    bool m_fillingScheduled = false;
 };

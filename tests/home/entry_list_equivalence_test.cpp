@@ -7,6 +7,7 @@
 #include "support/database_fixture.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -72,53 +73,82 @@ QList<QStringList> rowsOf(const QString& path, const ComposedQuery& query) {
     return rows;
 }
 
-class EntryListEquivalence : public testing::Test {
+// How far the program got with the full-text index of the journal it lists.
+enum class IndexStage { Filling, Complete };
+
+class EntryListEquivalence : public testing::TestWithParam<IndexStage> {
 protected:
     static void SetUpTestSuite() {
-        fixture = new DatabaseFixture;
+        DatabaseFixture& filling = fixtureAt(IndexStage::Filling);
         corpus::CorpusOptions options;
         options.entries = 6000;
         options.reminders = 20;
         options.seed = 7;
-        options.withSearchIndex = false; // indexed by the opening, as an older file is
-        corpus::writeJournalCorpus(fixture->databasePath(), options);
+        options.withSearchIndex = false; // indexed after the opening, as an older file is
+        corpus::writeJournalCorpus(filling.databasePath(), options);
         // Rows the generator may not hold, written before the program indexes the file ...
-        fixture->prepareFile({
+        filling.prepareFile({
             "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, "
             "IS_PINNED, SYNC_FLAGS) VALUES ('x1', 'Ärger in ÄRGER and ärger 50%_off', "
             "'2025-06-14 10:00:00', 0, 1, NULL), ('x2', 'STRASSE straße', '2025-06-14 "
             "10:00:00', 1, 0, '100000000000000')",
         });
-        runTask(fixture->database().customSelect("SELECT 1"));
-        // ... and after, by plain SQL, through the triggers.
-        fixture->prepareFile({
-            "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, "
-            "ISHIDDEN) VALUES ('x3', 'İstanbul ıı Kelvin \u212A quarterly', '2025-06-14 "
-            "10:00:00', 1, 1), ('x4', 'a%b and a_b and a\\b', '2025-06-14T10:00:00', 0, 0)",
-            "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = 'quarterly Zürich naïve' WHERE ENTRYID = "
-            "(SELECT ENTRYID FROM JOURNAL_ENTRIES WHERE ENTRYCONTENT LIKE '%Quokka%' LIMIT 1)",
-            "DELETE FROM JOURNAL_ENTRIES WHERE ENTRYID IN (SELECT ENTRYID FROM JOURNAL_ENTRIES "
-            "WHERE ENTRYCONTENT LIKE '%Wombat%' LIMIT 1)",
-        });
-        ASSERT_TRUE(fixture->database().hasSearchIndex());
+        ASSERT_TRUE(QFile::copy(filling.databasePath(),
+                                fixtureAt(IndexStage::Complete).databasePath()));
+        for (DatabaseFixture* fixture : fixtures) {
+            fixture->database().setSearchIndexFilling({.chunkRows = 1000, .inBackground = false});
+            runTask(fixture->database().customSelect("SELECT 1"));
+            runTask(fixture->database().fillSearchIndexChunk());
+            // ... and after, by plain SQL, through the triggers, on both sides of the watermark.
+            fixture->prepareFile({
+                "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT, ENTRYDATE, ENTRY_TYPE, "
+                "ISHIDDEN) VALUES ('x3', 'İstanbul ıı Kelvin \u212A quarterly', '2025-06-14 "
+                "10:00:00', 1, 1), ('x4', 'a%b and a_b and a\\b', '2025-06-14T10:00:00', 0, 0)",
+                "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = 'quarterly Zürich naïve' WHERE ENTRYID "
+                "IN (SELECT ENTRYID FROM JOURNAL_ENTRIES WHERE ENTRYCONTENT LIKE '%Quokka%' ORDER "
+                "BY rowid LIMIT 1)",
+                "UPDATE JOURNAL_ENTRIES SET ENTRYCONTENT = 'quarterly Zürich again' WHERE "
+                "rowid = (SELECT max(rowid) - 3 FROM JOURNAL_ENTRIES)",
+                "DELETE FROM JOURNAL_ENTRIES WHERE ENTRYID IN (SELECT ENTRYID FROM "
+                "JOURNAL_ENTRIES WHERE ENTRYCONTENT LIKE '%Wombat%' LIMIT 1)",
+            });
+        }
+        DatabaseFixture& complete = fixtureAt(IndexStage::Complete);
+        while (!runTask(complete.database().fillSearchIndexChunk())) {
+        }
+        ASSERT_FALSE(filling.database().hasSearchIndex());
+        ASSERT_TRUE(complete.database().hasSearchIndex());
     }
     static void TearDownTestSuite() {
-        delete fixture;
-        fixture = nullptr;
+        for (DatabaseFixture*& fixture : fixtures) {
+            delete fixture;
+            fixture = nullptr;
+        }
+    }
+
+    static DatabaseFixture& fixtureAt(IndexStage stage) {
+        DatabaseFixture*& fixture = fixtures[stage == IndexStage::Filling ? 0 : 1];
+        if (!fixture)
+            fixture = new DatabaseFixture;
+        return *fixture;
     }
 
     static void expectSameRows(const HomeFilters& filters, const QDate& day, const QString& what) {
+        DatabaseFixture& fixture = fixtureAt(GetParam());
         const QDateTime berlinDay(day, QTime(12, 0), QTimeZone("Europe/Berlin"));
-        const QList<QStringList> expected = rowsOf(fixture->databasePath(), referenceQuery(filters, day));
-        const ComposedQuery indexed = homequery::composeEntryListQuery(
-            filters, berlinDay, homequery::SearchPath::IndexCandidates);
-        const QList<TextRow> actual = runTask(fixture->query().arrayQuery(indexed.sql, indexed.params));
+        const QList<QStringList> expected = rowsOf(fixture.databasePath(), referenceQuery(filters, day));
+        // The path the program takes: the full-text candidates only once the index is complete.
+        const ComposedQuery program = homequery::composeEntryListQuery(
+            filters, berlinDay,
+            fixture.database().hasSearchIndex() ? homequery::SearchPath::IndexCandidates
+                                                : homequery::SearchPath::PlainScan);
+        const QList<TextRow> actual = runTask(fixture.query().arrayQuery(program.sql, program.params));
         ASSERT_EQ(actual.size(), expected.size()) << what.toStdString();
         for (qsizetype i = 0; i < actual.size(); ++i)
             ASSERT_EQ(actual[i], expected[i]) << what.toStdString() << " row " << i;
     }
 
-    static inline DatabaseFixture* fixture = nullptr;
+    static inline DatabaseFixture* fixtures[2] = {nullptr, nullptr};
 };
 
 const TypeFilter kTypes[] = {TypeFilter::All, TypeFilter::Journal, TypeFilter::Tasks};
@@ -132,7 +162,7 @@ QString describe(const HomeFilters& f) {
         .arg(f.searchText);
 }
 
-TEST_F(EntryListEquivalence, searchesGiveTheRowsOfTheReferenceStatement) {
+TEST_P(EntryListEquivalence, searchesGiveTheRowsOfTheReferenceStatement) {
     const QStringList terms = {
         "quarterly", "QUARTERLY", "Quarterly review", "ar", "e", "Zürich", "zürich", "ZÜRICH",
         "café", "CAFÉ", "Café", "東京", "😀👍", "naïve", "Ærøskøbing", "ärger", "ÄRGER", "straße",
@@ -156,7 +186,7 @@ TEST_F(EntryListEquivalence, searchesGiveTheRowsOfTheReferenceStatement) {
     }
 }
 
-TEST_F(EntryListEquivalence, listsAndDaysGiveTheRowsOfTheReferenceStatement) {
+TEST_P(EntryListEquivalence, listsAndDaysGiveTheRowsOfTheReferenceStatement) {
     const QDate days[] = {QDate(2025, 6, 14), QDate(2025, 6, 15), QDate(2010, 3, 28),
                           QDate(1995, 6, 15), QDate(1990, 1, 1)};
     for (const TypeFilter type : kTypes) {
@@ -176,5 +206,12 @@ TEST_F(EntryListEquivalence, listsAndDaysGiveTheRowsOfTheReferenceStatement) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, EntryListEquivalence,
+                         testing::Values(IndexStage::Filling, IndexStage::Complete),
+                         [](const testing::TestParamInfo<IndexStage>& stage) {
+                             return stage.param == IndexStage::Filling ? "whileFilling"
+                                                                       : "complete";
+                         });
 
 } // namespace

@@ -15,8 +15,9 @@ const QStringList kEntryColumns = {
     "ISDIRTY",         "ENTRY_TYPE",   "RECURRENCE_RULE", "WEEKEND_BEHAVIOR", "ASSIGNED_TO",
     "PARENT_ENTRY_ID", "ISDELETED",    "SYNC_FLAGS"};
 
-// The full-text index of the entries and the tables SQLite keeps for it.
-const QStringList kSearchTables = {"JOURNAL_ENTRIES_SEARCH", "JOURNAL_ENTRIES_SEARCH_config",
+// The full-text index of the entries, how far it is filled, and the tables SQLite keeps for it.
+const QStringList kSearchTables = {"JOURNAL_ENTRIES_SEARCH", "JOURNAL_ENTRIES_SEARCH_STATE",
+                                   "JOURNAL_ENTRIES_SEARCH_config",
                                    "JOURNAL_ENTRIES_SEARCH_data", "JOURNAL_ENTRIES_SEARCH_idx"};
 const QStringList kSearchTriggers = {"JOURNAL_ENTRIES_SEARCH_DELETE",
                                      "JOURNAL_ENTRIES_SEARCH_INSERT",

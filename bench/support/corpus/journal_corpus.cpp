@@ -352,7 +352,7 @@ void writeJournalCorpus(const QString& path, const CorpusOptions& options) {
     transaction.commit();
     // Built once over the written rows, which is faster than keeping it current row by row.
     if (options.withSearchIndex)
-        searchindex::ensure(connection);
+        searchindex::prepareAndFill(connection);
 }
 
 } // namespace corpus
