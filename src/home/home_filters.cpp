@@ -68,6 +68,25 @@ ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime&
     return query;
 }
 
+ComposedQuery composeEntryFirstRowsQuery(const HomeFilters& filters, const QDateTime& day,
+                                         SearchPath path, int limit) {
+    static const QString selectFirstRows = QStringLiteral("SELECT rowid, ASSIGNED_TO, ") +
+                                           kHomeEntryColumns + QStringLiteral(" FROM JOURNAL_ENTRIES");
+    ComposedQuery query = composeEntryListQuery(filters, day, path);
+    query.sql.replace(0, selectEntries().size(), selectFirstRows);
+    query.sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return query;
+}
+
+ComposedQuery composeCandidateCountQuery(const QString& term, int cap) {
+    ComposedQuery query;
+    query.sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM ") + searchindex::kTable +
+                QStringLiteral(" WHERE ENTRYCONTENT LIKE ? LIMIT ") + QString::number(cap) +
+                QLatin1Char(')');
+    query.params.append(QLatin1Char('%') + term + QLatin1Char('%'));
+    return query;
+}
+
 ComposedQuery composeEntryPageQuery(const QStringList& rowIds) {
     ComposedQuery query;
     QStringList placeholders;

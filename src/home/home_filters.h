@@ -37,6 +37,12 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
 // The same rows in the same order, each as its rowid and ASSIGNED_TO only: the list's keys.
 ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime& day,
                                     SearchPath path = SearchPath::PlainScan);
+// The first `limit` rows in the same order, each as its rowid, ASSIGNED_TO and the entry list's
+// columns: the first screen, read before the keys of the whole list.
+ComposedQuery composeEntryFirstRowsQuery(const HomeFilters& filters, const QDateTime& day,
+                                         SearchPath path, int limit);
+// How many rows, up to `cap`, the full-text index names as candidates for the search `term`.
+ComposedQuery composeCandidateCountQuery(const QString& term, int cap);
 // The entry list's columns, after the rowid, of the rows with the given rowids (in no order).
 ComposedQuery composeEntryPageQuery(const QStringList& rowIds);
 

@@ -2,6 +2,7 @@
 #include "home/home_list.h"
 
 #include "home/entry_card_rules.h"
+#include "home/entry_list_reads.h"
 #include "kit/task_set.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -69,18 +70,6 @@ struct DayTypes {
     }
 };
 
-// The entries of the rows with the given rowids, by rowid.
-QCoro::Task<QHash<qint64, HomeEntry>> readPageEntries(CQuery* cQ, QStringList rowIds) {
-    const ComposedQuery query = homequery::composeEntryPageQuery(rowIds);
-    auto reading = cQ->arrayQuery(query.sql, query.params);
-    const QList<TextRow> rows = co_await reading;
-    QHash<qint64, HomeEntry> entries;
-    entries.reserve(rows.size());
-    for (const TextRow& row : rows)
-        entries.insert(row.value(0).toLongLong(), homeEntryFromRow(row.mid(1)));
-    co_return entries;
-}
-
 } // namespace
 
 HomeList::HomeList(HomeServices services, TaskSet& tasks, QObject* parent)
@@ -112,31 +101,23 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     emit dayListLoading();
     emit changed();
 
-    // Only the rows' places are read for the whole list; the entries of the first page come
-    // with them, the others as the list is scrolled.
-    const ComposedQuery query = homequery::composeEntryKeysQuery(
-        m_filters, localDay(day),
-        m_services.db.hasSearchIndex() ? homequery::SearchPath::IndexCandidates
-                                          : homequery::SearchPath::PlainScan);
-    const auto keys = std::make_shared<EntryRows::Keys>();
+    // The first screen of rows is read and shown at once; then the places of all rows, and the
+    // entries of the others a page at a time as the list is scrolled. A newer load stops each of
+    // these statements on the database thread.
     const quint64 load = m_listLoads.start();
-    std::shared_ptr<EntryRows> rows;
-    QHash<qint64, HomeEntry> firstPage;
-    bool complete = false;
+    const HomeFilters filters = m_filters;
+    const QDateTime listDay = localDay(day);
+    homequery::SearchPath path = homequery::SearchPath::PlainScan;
+    std::optional<entryreads::FirstRows> first;
     try {
-        auto loading = m_services.cQ.forEachRowUnlessSuperseded(
-            query.sql, query.params,
-            [keys](const TextRow& row) {
-                keys->rowIds.push_back(row.value(0).toLongLong());
-                keys->withAssignee.push_back(cardrules::hasAssignee(row.value(1)));
-            },
+        auto choosing =
+            entryreads::choosePath(&m_services.cQ, m_services.db.hasSearchIndex(), filters);
+        path = co_await choosing;
+        auto reading = entryreads::readFirstRows(
+            &m_services.cQ,
+            homequery::composeEntryFirstRowsQuery(filters, listDay, path, EntryRows::kPageSize),
             m_listLoads.supersededCheck(load));
-        complete = co_await loading;
-        rows = std::make_shared<EntryRows>(std::move(*keys));
-        if (complete && m_listLoads.isLatest(load) && rows->claimPage(0)) {
-            auto reading = readPageEntries(&m_services.cQ, rows->rowIdsOfPage(0));
-            firstPage = co_await reading;
-        }
+        first = co_await reading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
         if (alive(self) && m_listLoads.isLatest(load))
@@ -144,11 +125,58 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
         co_return;
     }
     // A superseded load leaves the list to the newer one, also when it ended before it was told.
-    if (!alive(self) || !complete || !m_listLoads.isLatest(load))
+    if (!alive(self) || !first || !m_listLoads.isLatest(load))
         co_return;
+    const bool whole = first->keys.rowIds.size() < size_t(EntryRows::kPageSize);
+    auto rows = std::make_shared<EntryRows>(first->keys);
     if (!rows->isEmpty())
-        rows->storePage(0, firstPage);
-    replaceRows(std::move(rows));
+        rows->storePage(0, first->entries);
+    replaceRows(rows);
+    if (!whole)
+        co_await _readRestOfList(rows, filters, listDay, path, load);
+}
+
+QCoro::Task<> HomeList::_readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
+                                        QDateTime listDay, homequery::SearchPath path,
+                                        quint64 load) {
+    const Guard self(this);
+    std::optional<EntryRows::Keys> keys;
+    QHash<qint64, HomeEntry> firstPage;
+    try {
+        auto reading = entryreads::readKeys(
+            &m_services.cQ, homequery::composeEntryKeysQuery(filters, listDay, path),
+            m_listLoads.supersededCheck(load));
+        keys = co_await reading;
+        // Written to meanwhile: the list is put in place anew, with its first page read again.
+        if (keys && !rows->startsWith(*keys) && !keys->rowIds.empty()) {
+            const size_t count = std::min(keys->rowIds.size(), size_t(EntryRows::kPageSize));
+            QStringList rowIds;
+            for (size_t i = 0; i < count; ++i)
+                rowIds.append(QString::number(keys->rowIds[i]));
+            auto paging = entryreads::readPageEntries(&m_services.cQ, rowIds);
+            firstPage = co_await paging;
+        }
+    } catch (const std::exception& error) {
+        // The first screen stays as it was read.
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self) || !keys || !m_listLoads.isLatest(load) || rows != m_rows)
+        co_return;
+    if (rows->startsWith(*keys)) {
+        const int before = rows->size();
+        const int after = static_cast<int>(keys->rowIds.size());
+        if (after > before) {
+            emit rowsAppending(before, after - 1);
+            rows->extend(std::move(*keys));
+            emit rowsAppended();
+        }
+        co_return;
+    }
+    auto fresh = std::make_shared<EntryRows>(std::move(*keys));
+    if (!fresh->isEmpty())
+        removeMissing(fresh, fresh->storePage(0, firstPage));
+    replaceRows(std::move(fresh));
 }
 
 QCoro::Task<> HomeList::_loadDatesWithNotes() {
@@ -363,22 +391,51 @@ void HomeList::replaceRows(std::shared_ptr<EntryRows> rows) {
 // --- paging ---
 
 void HomeList::requestRow(int row) {
-    const int page = EntryRows::pageOf(row);
-    if (!m_tasks.isClosed() && m_rows->claimPage(page))
-        m_tasks.start(readPage(m_rows, page));
+    requestRows(row, row);
+}
+
+void HomeList::requestRows(int first, int last) {
+    if (m_tasks.isClosed() || m_rows->isEmpty())
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, m_rows->size() - 1);
+    if (first > last)
+        return;
+    for (int page = m_rows->pageOfRow(first); page <= m_rows->pageOfRow(last); ++page)
+        if (m_rows->claimPage(page))
+            m_tasks.start(readPage(m_rows, page));
 }
 
 QCoro::Task<> HomeList::readPage(std::shared_ptr<EntryRows> rows, int page) {
     const Guard self(this);
     QHash<qint64, HomeEntry> read;
+    bool failed = false;
     try {
-        auto reading = readPageEntries(&m_services.cQ, rows->rowIdsOfPage(page));
+        auto reading = entryreads::readPageEntries(&m_services.cQ, rows->rowIdsOfPage(page));
         read = co_await reading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        failed = true;
     }
     // A page that failed stays empty until the next load; asking again would only fail again.
-    rows->storePage(page, read);
-    if (alive(self) && rows == m_rows)
-        emit rowsArrived(rows->pageStart(page), rows->pageEnd(page) - 1);
+    const QList<int> missing = rows->storePage(page, read);
+    if (!alive(self) || rows != m_rows)
+        co_return;
+    if (!failed)
+        removeMissing(rows, missing);
+    const auto [first, last] = rows->rowsOfPage(page);
+    if (first <= last)
+        emit rowsArrived(first, last);
+}
+
+void HomeList::removeMissing(const std::shared_ptr<EntryRows>& rows, const QList<int>& missing) {
+    const bool shown = rows == m_rows;
+    // From the last, so the row numbers of the others still hold.
+    for (auto row = missing.crbegin(); row != missing.crend(); ++row) {
+        if (shown)
+            emit rowRemoving(*row);
+        rows->removeRow(*row);
+        if (shown)
+            emit rowRemoved();
+    }
 }

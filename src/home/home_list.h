@@ -100,6 +100,8 @@ public:
     // A view is about to show `row`: its page is read unless it is already there or on its way.
     // rowsArrived() tells when it is.
     void requestRow(int row);
+    // The same for every row from `first` to `last` (a view reads ahead of what it shows).
+    void requestRows(int first, int last);
 
 signals:
     void changed();
@@ -112,6 +114,14 @@ signals:
     void dayListLoading();
     // The entries of rows `first` to `last` of the current list have been read.
     void rowsArrived(int first, int last);
+    // Rows `first` to `last` are about to be added at the end of the current list (the rest of a
+    // list whose first screen is shown); rowsAppended() follows once they are there.
+    void rowsAppending(int first, int last);
+    void rowsAppended();
+    // `row` of the current list is about to be taken out (its entry was removed since the list
+    // was read); rowRemoved() follows once it is.
+    void rowRemoving(int row);
+    void rowRemoved();
 
 private:
     using Guard = QPointer<HomeList>;
@@ -119,6 +129,11 @@ private:
     static bool alive(const Guard& self);
     void replaceRows(std::shared_ptr<EntryRows> rows);
     QCoro::Task<> readPage(std::shared_ptr<EntryRows> rows, int page);
+    // After the first screen of `rows`: the places of all rows, added to it.
+    QCoro::Task<> _readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
+                                  QDateTime listDay, homequery::SearchPath path, quint64 load);
+    // Takes the rows whose entries are gone out of `rows`, telling the view when they are shown.
+    void removeMissing(const std::shared_ptr<EntryRows>& rows, const QList<int>& missing);
 
     HomeServices m_services;
     TaskSet& m_tasks;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/search_index.h"
 #include "store/sqlite_connection.h"
 
 #include <QCoroFuture>
@@ -15,7 +16,6 @@
 
 class DocumentsFolder;
 class DatabaseWorker;
-struct SearchIndexFilling;
 
 // The rows of one select, read in full, with the names of the result columns.
 struct SelectResult {

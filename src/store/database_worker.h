@@ -1,21 +1,12 @@
 #pragma once
 
+#include "store/search_index.h"
 #include "store/sqlite_connection.h"
 
 #include <QObject>
 #include <atomic>
 #include <exception>
 #include <memory>
-
-// How the full-text index of a file that lacks it is filled after the opening.
-struct SearchIndexFilling {
-    // Rows per transaction: small enough that a statement of the user's waits only a moment
-    // behind a chunk.
-    int chunkRows = 1000;
-    // Chunk after chunk on the database thread, the user's statements in between; off, only
-    // fillSearchIndexChunk() fills it (tests that stop half-way).
-    bool inBackground = true;
-};
 
 // Lives on the database thread and owns the connection. Opens it on the first request; the outcome
 // of that one attempt, a connection or an error, is kept for the life of the process.

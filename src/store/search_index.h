@@ -5,6 +5,17 @@
 
 class SqliteConnection;
 
+// How the full-text index of a file that lacks it is filled after the opening.
+struct SearchIndexFilling {
+    // Rows per transaction: small enough that a statement of the user's waits only a moment
+    // behind a chunk.
+    int chunkRows = 1000;
+    // Chunk after chunk on the database thread, the user's statements in between; off, only
+    // AppDatabase::fillSearchIndexChunk() fills it (tests that stop half-way).
+    bool inBackground = true;
+};
+
+
 // What makes lists and searches over many entries fast, kept beside the program's tables: the
 // indexes the entry lists are read through and a trigram full-text index of ENTRYCONTENT. All of
 // it is additive: the sync and older copies of the program never name it, and the triggers keep

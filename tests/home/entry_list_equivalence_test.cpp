@@ -1,13 +1,17 @@
 // The entry lists read through the indexes and the full-text candidates hold the same rows in
 // the same order as the statements the lists were read with before them, over a generated journal
 // with unicode, wildcards, pinned, hidden, cluttered and deleted rows and every entry type.
+#include "home/entry_list_reads.h"
 #include "home/home_filters.h"
 #include "journal_corpus.h"
 #include "store/app_database.h"
+#include "store/search_index.h"
+#include "store/c_query.h"
 #include "support/database_fixture.h"
 #include "support/run_task.h"
 
 #include <QFile>
+#include <set>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -133,19 +137,65 @@ protected:
         return *fixture;
     }
 
+    // The list as the program reads it along `path`: the first screen, the places of all rows,
+    // then every page of entries by rowid.
+    static QList<HomeEntry> programList(DatabaseFixture& fixture, const HomeFilters& filters,
+                                        const QDateTime& day, homequery::SearchPath path,
+                                        const QString& what) {
+        CQuery* cQ = &fixture.query();
+        const auto never = [] { return false; };
+        const std::optional<entryreads::FirstRows> first = runTask(entryreads::readFirstRows(
+            cQ, homequery::composeEntryFirstRowsQuery(filters, day, path, EntryRows::kPageSize),
+            never));
+        const std::optional<EntryRows::Keys> keys = runTask(
+            entryreads::readKeys(cQ, homequery::composeEntryKeysQuery(filters, day, path), never));
+        if (!first || !keys) {
+            ADD_FAILURE() << "stopped without a newer load: " << what.toStdString();
+            return {};
+        }
+        EXPECT_TRUE(EntryRows(first->keys).startsWith(*keys) || keys->rowIds.empty())
+            << "the first screen is not the start of the list: " << what.toStdString();
+        QList<HomeEntry> entries;
+        for (size_t start = 0; start < keys->rowIds.size(); start += EntryRows::kPageSize) {
+            QStringList rowIds;
+            for (size_t i = start; i < std::min(keys->rowIds.size(), start + EntryRows::kPageSize); ++i)
+                rowIds.append(QString::number(keys->rowIds[i]));
+            const QHash<qint64, HomeEntry> page =
+                runTask(entryreads::readPageEntries(cQ, rowIds));
+            for (const QString& rowId : rowIds)
+                entries.append(page.value(rowId.toLongLong()));
+        }
+        for (qsizetype i = 0; i < qsizetype(first->keys.rowIds.size()); ++i)
+            EXPECT_EQ(first->entries.value(first->keys.rowIds[size_t(i)]), entries.value(i))
+                << what.toStdString() << " first screen row " << i;
+        return entries;
+    }
+
+    // Every path the program may take gives the rows of the reference statement, in its order.
     static void expectSameRows(const HomeFilters& filters, const QDate& day, const QString& what) {
         DatabaseFixture& fixture = fixtureAt(GetParam());
         const QDateTime berlinDay(day, QTime(12, 0), QTimeZone("Europe/Berlin"));
-        const QList<QStringList> expected = rowsOf(fixture.databasePath(), referenceQuery(filters, day));
-        // The path the program takes: the full-text candidates only once the index is complete.
-        const ComposedQuery program = homequery::composeEntryListQuery(
-            filters, berlinDay,
-            fixture.database().hasSearchIndex() ? homequery::SearchPath::IndexCandidates
-                                                : homequery::SearchPath::PlainScan);
-        const QList<TextRow> actual = runTask(fixture.query().arrayQuery(program.sql, program.params));
-        ASSERT_EQ(actual.size(), expected.size()) << what.toStdString();
-        for (qsizetype i = 0; i < actual.size(); ++i)
-            ASSERT_EQ(actual[i], expected[i]) << what.toStdString() << " row " << i;
+        QList<HomeEntry> expected;
+        for (const QStringList& row : rowsOf(fixture.databasePath(), referenceQuery(filters, day)))
+            expected.append(homeEntryFromRow(row));
+
+        const bool complete = fixture.database().hasSearchIndex();
+        const homequery::SearchPath chosen =
+            runTask(entryreads::choosePath(&fixture.query(), complete, filters));
+        QList<homequery::SearchPath> paths = {chosen};
+        if (complete) // the other path too: any term may fall on either side of the switch
+            paths = {homequery::SearchPath::PlainScan, homequery::SearchPath::IndexCandidates};
+        else
+            EXPECT_EQ(chosen, homequery::SearchPath::PlainScan) << what.toStdString();
+        for (const homequery::SearchPath path : paths) {
+            const QString described = what + (path == homequery::SearchPath::PlainScan
+                                                  ? QStringLiteral(" (plain scan)")
+                                                  : QStringLiteral(" (candidates)"));
+            const QList<HomeEntry> actual = programList(fixture, filters, berlinDay, path, described);
+            ASSERT_EQ(actual.size(), expected.size()) << described.toStdString();
+            for (qsizetype i = 0; i < actual.size(); ++i)
+                ASSERT_EQ(actual[i], expected[i]) << described.toStdString() << " row " << i;
+        }
     }
 
     static inline DatabaseFixture* fixtures[2] = {nullptr, nullptr};
@@ -205,6 +255,39 @@ TEST_P(EntryListEquivalence, listsAndDaysGiveTheRowsOfTheReferenceStatement) {
             expectSameRows(filters, days[0], describe(filters) + " empty search");
         }
     }
+}
+
+// A rare term reads the full-text candidates, a common one walks the list in order: the count of
+// candidates, capped, decides.
+TEST_P(EntryListEquivalence, theNumberOfCandidatesChoosesThePath) {
+    DatabaseFixture& fixture = fixtureAt(GetParam());
+    const bool complete = fixture.database().hasSearchIndex();
+    std::set<homequery::SearchPath> seen;
+    for (const QString term : {"Quokka", "quarterly", "insert", "{\"insert\":", "e r", "ar"}) {
+        HomeFilters filters;
+        filters.isSearching = true;
+        filters.searchText = term;
+        const homequery::SearchPath chosen =
+            runTask(entryreads::choosePath(&fixture.query(), complete, filters));
+        seen.insert(chosen);
+        if (!complete || !searchindex::narrowsLike(term)) {
+            EXPECT_EQ(chosen, homequery::SearchPath::PlainScan) << term.toStdString();
+            continue;
+        }
+        const int candidates =
+            fixture
+                .column(QStringLiteral("SELECT count(*) FROM JOURNAL_ENTRIES_SEARCH WHERE "
+                                       "ENTRYCONTENT LIKE '%%1%'")
+                            .arg(term))
+                .value(0)
+                .toInt();
+        EXPECT_EQ(chosen, candidates <= entryreads::kCandidateCap
+                              ? homequery::SearchPath::IndexCandidates
+                              : homequery::SearchPath::PlainScan)
+            << term.toStdString() << " with " << candidates << " candidates";
+    }
+    if (complete)
+        EXPECT_EQ(seen.size(), 2) << "no term on one side of the switch";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, EntryListEquivalence,

@@ -146,6 +146,61 @@ TEST_F(HomePaging, aLongListReadsItsFirstPageAtOnceAndTheOthersWhenAsked) {
         EXPECT_EQ(rows.at(row), entryOf(expected[row])) << row;
 }
 
+TEST_F(HomePaging, theFirstScreenIsShownBeforeTheRestOfTheListIsRead) {
+    QList<int> shownSizes;
+    QObject::connect(&home().list(), &HomeList::entriesReplaced, [&] {
+        shownSizes.append(home().list().entries().size());
+        EXPECT_TRUE(home().list().entries().isLoaded(0));
+    });
+    QSignalSpy appending(&home().list(), &HomeList::rowsAppending);
+    run(home().list().clearFilterAndShowAll());
+    const QStringList expected = expectedIds(QStringLiteral("ENTRY_TYPE IN (0, 1)"));
+    EXPECT_EQ(shownSizes, QList<int>({EntryRows::kPageSize}));
+    ASSERT_EQ(appending.count(), 1);
+    EXPECT_EQ(appending[0], QVariantList({EntryRows::kPageSize, int(expected.size()) - 1}));
+    EXPECT_EQ(listedIdsReadInFull(), expected);
+
+    // A list shorter than a screen is read in one statement.
+    shownSizes.clear();
+    run(home().list().daySelected(QDateTime(QDate(2025, 2, 3), QTime(12, 0)),
+                                  QDateTime(QDate(2025, 2, 3), QTime(12, 0))));
+    EXPECT_EQ(shownSizes.size(), 1);
+    EXPECT_EQ(appending.count(), 1);
+    EXPECT_EQ(listedIds(),
+              column("SELECT ENTRYID FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0 AND ENTRYDATE LIKE "
+                     "'2025-02-03%' ORDER BY IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC"));
+}
+
+// Entries removed after the list was read (by a sync, another window of the data) leave the list
+// when their page is read, announced row by row; no row stays as an empty entry.
+TEST_F(HomePaging, rowsWhoseEntriesAreGoneWhenTheirPageIsReadAreTakenOut) {
+    run(home().list().clearFilterAndShowAll());
+    const QStringList before = expectedIds(QStringLiteral("ENTRY_TYPE IN (0, 1)"));
+    ASSERT_EQ(home().list().entries().size(), before.size());
+    const int firstGone = EntryRows::kPageSize + 3;
+    const int lastGone = 2 * EntryRows::kPageSize - 1; // the last row of the page
+    database.prepareFile({QStringLiteral("DELETE FROM JOURNAL_ENTRIES WHERE ENTRYID IN ('%1', '%2')")
+                              .arg(before[firstGone], before[lastGone])});
+    QList<int> removing;
+    QObject::connect(&home().list(), &HomeList::rowRemoving, [&](int row) { removing.append(row); });
+    QSignalSpy removed(&home().list(), &HomeList::rowRemoved);
+    QSignalSpy arrived(&home().list(), &HomeList::rowsArrived);
+
+    home().list().requestRow(EntryRows::kPageSize);
+    settle();
+    EXPECT_EQ(removing, QList<int>({lastGone, firstGone}));
+    EXPECT_EQ(removed.count(), 2);
+    ASSERT_EQ(arrived.count(), 1);
+    // The page's remaining rows: its first up to the one before the removed last row.
+    EXPECT_EQ(arrived[0], QVariantList({EntryRows::kPageSize, lastGone - 2}));
+    QStringList after = before;
+    after.removeAt(lastGone);
+    after.removeAt(firstGone);
+    EXPECT_EQ(home().list().entries().size(), after.size());
+    EXPECT_EQ(listedIdsReadInFull(), after);
+    EXPECT_FALSE(listedIds().contains(QString()));
+}
+
 TEST_F(HomePaging, aPageOfAListThatWasReplacedMeanwhileIsNotAnnounced) {
     run(home().list().clearFilterAndShowAll());
     QSignalSpy arrived(&home().list(), &HomeList::rowsArrived);

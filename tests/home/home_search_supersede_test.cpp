@@ -90,11 +90,16 @@ TEST_F(HomeSearchSupersede, aRunningSearchStopsWhenANewerOneStarts) {
     home().tasks().start(home().list().searchTextChanged(newerTerm));
     settle();
 
-    // Stopped within a few hundred rows of the newer search starting, not run to its end.
+    // Stopped within a few hundred rows of the newer search starting, not run to its end; the
+    // newer one read its first screen and then every row.
     EXPECT_LT(like->callsFor("%lp%"), kRowsEach);
-    EXPECT_EQ(like->callsFor("%av%"), 2 * kRowsEach);
-    ASSERT_EQ(shownLists.size(), 1);
-    EXPECT_EQ(shownLists.first(), home().list().rows());
+    EXPECT_GE(like->callsFor("%av%"), 2 * kRowsEach);
+    // The older search may have shown its first screen before the newer one started, never after.
+    ASSERT_FALSE(shownLists.isEmpty());
+    ASSERT_LE(shownLists.size(), 2);
+    EXPECT_EQ(shownLists.last(), home().list().rows());
+    if (shownLists.size() == 2)
+        EXPECT_TRUE(shownLists.first()->at(0).id.startsWith("alpha"));
     expectOnly(listedIdsReadInFull(), "bravo");
     EXPECT_FALSE(home().list().isLoading());
     EXPECT_TRUE(console.linesStartingWith("Error").isEmpty())

@@ -161,8 +161,12 @@ TEST(SearchIndex, ensuringAgainRebuildsWhatWentMissing) {
                         "DROP TRIGGER JOURNAL_ENTRIES_SEARCH_DELETE",
                         "DROP TABLE JOURNAL_ENTRIES_SEARCH", "DROP INDEX JOURNAL_ENTRIES_DAYS"}},
         {"ordering index", {"DROP INDEX JOURNAL_ENTRIES_NEWEST"}},
-        // As the first version of the index left files: triggers without a watermark.
-        {"state", {"DROP TABLE JOURNAL_ENTRIES_SEARCH_STATE"}},
+        // Without the watermark the triggers cannot run; a file whose triggers were made without
+        // one is read the same way.
+        {"state and triggers", {"DROP TRIGGER JOURNAL_ENTRIES_SEARCH_INSERT",
+                                "DROP TRIGGER JOURNAL_ENTRIES_SEARCH_UPDATE",
+                                "DROP TRIGGER JOURNAL_ENTRIES_SEARCH_DELETE",
+                                "DROP TABLE JOURNAL_ENTRIES_SEARCH_STATE"}},
         {"state row", {"DELETE FROM JOURNAL_ENTRIES_SEARCH_STATE"}},
     };
     for (const auto& c : cases) {

@@ -16,8 +16,26 @@ void EntryListModel::setRows(std::shared_ptr<const EntryRows> rows) {
     endResetModel();
 }
 
-void EntryListModel::setRowRequester(std::function<void(int row)> requester) {
-    m_requestRow = std::move(requester);
+void EntryListModel::setRowRequester(std::function<void(int first, int last)> requester) {
+    m_requestRows = std::move(requester);
+}
+
+void EntryListModel::rowsAppending(int first, int last) {
+    beginInsertRows({}, first, last);
+}
+
+void EntryListModel::rowsAppended() {
+    endInsertRows();
+}
+
+void EntryListModel::rowRemoving(int row) {
+    beginRemoveRows({}, row, row);
+}
+
+void EntryListModel::rowRemoved() {
+    // The previews of the rows after it moved up by one.
+    m_previews.clear();
+    endRemoveRows();
 }
 
 void EntryListModel::rowsArrived(int first, int last) {
@@ -30,8 +48,8 @@ void EntryListModel::rowsArrived(int first, int last) {
 }
 
 const HomeEntry& EntryListModel::entryAt(int row) const {
-    if (!m_rows->isLoaded(row) && m_requestRow && row >= 0 && row < rowCount())
-        m_requestRow(row);
+    if (m_requestRows && row >= 0 && row < rowCount())
+        m_requestRows(row - EntryRows::kPageSize, row + 2 * EntryRows::kPageSize);
     return m_rows->at(row);
 }
 

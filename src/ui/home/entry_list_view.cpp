@@ -34,6 +34,10 @@ public:
                const QModelIndex& index) const override {
         const EntryListModel& model = m_view.entryModel();
         const HomeEntry& entry = model.entryAt(index.row());
+        // Not read yet (the list jumped far): the card is drawn once its entry arrives, never
+        // as an empty card.
+        if (!model.isLoadedAt(index.row()))
+            return;
         const CardGeometry geometry =
             m_view.cardPainter().layout(option.rect, entry, m_view.now());
         const bool hovered = option.state.testFlag(QStyle::State_MouseOver) ||

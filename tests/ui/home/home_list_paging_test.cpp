@@ -4,6 +4,7 @@
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -51,6 +52,44 @@ TEST_F(HomeListPaging, cardsFurtherDownAreReadAsTheKeyboardReachesThem) {
     }
     EXPECT_EQ(list.currentIndex().row(), 0);
     EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+}
+
+// Every pixel of `image` is the same: nothing was drawn there.
+bool isPlain(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return !image.isNull();
+}
+
+TEST_F(HomeListPaging, thePagesAheadOfTheShownCardsAreReadBeforeTheyComeIntoView) {
+    openScreen();
+    EntryListView& list = screen->listView();
+    const EntryListModel& model = list.entryModel();
+    list.viewport()->grab(); // the first cards drawn
+    // The page of the first cards and the two after it; not the fourth.
+    ASSERT_TRUE(waitUntil([&] { return model.isLoadedAt(3 * EntryRows::kPageSize - 1); }));
+    settle();
+    EXPECT_TRUE(model.isLoadedAt(EntryRows::kPageSize));
+    EXPECT_FALSE(model.isLoadedAt(3 * EntryRows::kPageSize));
+}
+
+TEST_F(HomeListPaging, aCardWhoseEntryIsNotReadYetIsNotDrawnUntilItArrives) {
+    openScreen();
+    EntryListView& list = screen->listView();
+    const EntryListModel& model = list.entryModel();
+    const int last = kEntries - 1;
+    ASSERT_FALSE(model.isLoadedAt(last));
+    // A jump to the end, further than anything read ahead.
+    list.scrollTo(model.index(last));
+    const QRect card = list.visualRect(model.index(last));
+    ASSERT_TRUE(list.viewport()->rect().contains(card.center()));
+    EXPECT_TRUE(isPlain(list.viewport()->grab().toImage().copy(card)));
+
+    ASSERT_TRUE(waitUntil([&] { return model.isLoadedAt(last); }));
+    EXPECT_FALSE(isPlain(list.viewport()->grab().toImage().copy(card)));
+    EXPECT_EQ(model.entryAt(last).id, idOfRow(last));
 }
 
 } // namespace
