@@ -72,6 +72,13 @@ struct JournalWorld {
         graph.createStartupSchema();
         // The ordering index needs IS_PINNED, which the start-up's patch adds after the opening.
         runTask(graph.database.database().ensureSearchIndex(), std::chrono::minutes(30));
+        // The full-text index fills behind the opening; the figures are taken once it is
+        // complete, as on every start after the first.
+        QElapsedTimer filling;
+        filling.start();
+        while (!graph.database.database().hasSearchIndex() && filling.elapsed() < 3600 * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        fillSeconds = filling.elapsed() / 1000.0;
         controller = std::make_unique<HomeController>(
             HomeServices{graph.database.query(), graph.database.database(), *graph.journal,
                          *graph.notifications, *graph.platform.preferences, *graph.clipboard,
@@ -89,6 +96,7 @@ struct JournalWorld {
     std::unique_ptr<HomeController> controller;
     double writeSeconds = 0;
     double openSeconds = 0;
+    double fillSeconds = 0;
     double fileMB = 0;
 };
 
@@ -102,6 +110,7 @@ void addWorldCounters(benchmark::State& state) {
     state.counters["file_MB"] = world().fileMB;
     state.counters["corpus_write_s"] = world().writeSeconds;
     state.counters["first_open_s"] = world().openSeconds;
+    state.counters["index_fill_s"] = world().fillSeconds;
 }
 
 // Steps through the rows of `sql`, every column read as text; stops after `limit` rows (0: all).
@@ -156,6 +165,10 @@ void rawList(benchmark::State& state, const char* typed, homequery::SearchPath p
 void BM_RawFirstScreen(benchmark::State& state, const char* typed) {
     rawList(state, typed, kIndexed, kFirstScreen);
 }
+// The first screen walking the list in its order, every row tested by LIKE until it is full.
+void BM_RawFirstScreenPlain(benchmark::State& state, const char* typed) {
+    rawList(state, typed, kPlain, kFirstScreen);
+}
 // As the program composed it before the full-text index: every row tested by LIKE.
 void BM_RawWholeListPlain(benchmark::State& state, const char* typed) {
     rawList(state, typed, kPlain, 0);
@@ -175,22 +188,48 @@ void BM_RawWholeListIndexed(benchmark::State& state, const char* typed) {
     BENCHMARK_CAPTURE(BENCH, oneLetter, "q")->Unit(benchmark::kMillisecond)->UseRealTime()
 
 JOURNAL_TERMS(BM_RawFirstScreen);
+JOURNAL_TERMS(BM_RawFirstScreenPlain);
 JOURNAL_TERMS(BM_RawWholeListPlain);
 JOURNAL_TERMS(BM_RawWholeListIndexed);
 
+// Milliseconds from now until `list` next puts a list in place (its first screen can paint).
+struct FirstScreenClock {
+    explicit FirstScreenClock(HomeList& list) {
+        QObject::connect(&list, &HomeList::entriesReplaced, &context, [this] {
+            if (shownMs < 0)
+                shownMs = started.nsecsElapsed() / 1e6;
+        });
+    }
+    void start() {
+        shownMs = -1;
+        started.start();
+    }
+    QObject context;
+    QElapsedTimer started;
+    double shownMs = -1;
+};
+
+// The refresh as the program runs it, timed until its list's first screen is in place; the
+// whole refresh (to the last row's place) is the counter whole_ms.
 void BM_RefreshDashboard(benchmark::State& state) {
     HomeList& list = world().list();
     runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
+    FirstScreenClock clock(list);
+    double wholeMs = 0;
     for (auto _ : state) {
+        clock.start();
         runTask(list._loadActivePrompts(), std::chrono::minutes(5));
         runTask(list._loadDatesWithNotes(), std::chrono::minutes(5));
         runTask(list._checkOverdueStatus(), std::chrono::minutes(5));
         runTask(list._loadEntriesForDate(list.dayForReload()), std::chrono::minutes(5));
+        wholeMs += clock.started.nsecsElapsed() / 1e6;
+        state.SetIterationTime(clock.shownMs / 1000.0);
     }
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
     state.counters["listed"] = double(list.entries().size());
     addWorldCounters(state);
 }
-BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The refresh's statements other than the list through the C API, beside the first screen of the
 // list: the raw floor of a refresh that paints its first cards.
@@ -222,26 +261,31 @@ void BM_RawRefreshToFirstScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRefreshToFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke: the field goes from the text without its last letter to the whole text.
+// One keystroke: the field goes from the text without its last letter to the whole text, timed
+// until the first screen of results is in place; whole_ms is until the last row's place is read.
 void BM_SearchKeystroke(benchmark::State& state, const char* typed) {
     HomeList& list = world().list();
     list.startSearch();
     const QString full = QString::fromUtf8(typed);
     const QString shorter = full.left(full.size() - 1);
+    FirstScreenClock clock(list);
+    double wholeMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         runTask(list.searchTextChanged(shorter), std::chrono::minutes(5));
-        state.ResumeTiming();
+        clock.start();
         runTask(list.searchTextChanged(full), std::chrono::minutes(5));
+        wholeMs += clock.started.nsecsElapsed() / 1e6;
+        state.SetIterationTime(clock.shownMs / 1000.0);
     }
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
     state.counters["listed"] = double(list.entries().size());
     addWorldCounters(state);
     runTask(list.closeSearch(), std::chrono::minutes(5));
 }
-BENCHMARK_CAPTURE(BM_SearchKeystroke, rareWord, "Quokka")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, commonWord, "quarterly")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, twoLetters, "qu")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_SearchKeystroke, oneLetter, "q")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, rareWord, "Quokka")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, commonWord, "quarterly")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, twoLetters, "qu")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, oneLetter, "q")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // "quarterly" typed into the field at a steady pace, each key handed to the list as the screen
 // hands it (a search started in the background while the previous ones may still run).
@@ -250,6 +294,7 @@ void BM_TypeWord(benchmark::State& state) {
     HomeList& list = w.list();
     const QString word = QStringLiteral("quarterly");
     const auto pause = std::chrono::milliseconds(state.range(0));
+    double wholeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         runTask(list.closeSearch(), std::chrono::minutes(5));
@@ -264,9 +309,15 @@ void BM_TypeWord(benchmark::State& state) {
             else
                 sinceLastKey.start();
         }
-        runTask(w.controller->tasks().idle(), std::chrono::minutes(5));
+        // The final list: the first screen of the whole word's results.
+        while (!(list.searchText() == word && !list.isLoading()) &&
+               sinceLastKey.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.SetIterationTime(double(sinceLastKey.nsecsElapsed()) / 1e9);
+        runTask(w.controller->tasks().idle(), std::chrono::minutes(5));
+        wholeMs += sinceLastKey.nsecsElapsed() / 1e6;
     }
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
     state.counters["listed"] = double(list.entries().size());
     addWorldCounters(state);
 }
