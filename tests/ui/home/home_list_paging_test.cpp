@@ -83,8 +83,9 @@ TEST_F(HomeListPaging, aCardWhoseEntryIsNotReadYetIsNotDrawnUntilItArrives) {
     ASSERT_FALSE(model.isLoadedAt(last));
     // A jump to the end, further than anything read ahead.
     list.scrollTo(model.index(last));
-    const QRect card = list.visualRect(model.index(last));
-    ASSERT_TRUE(list.viewport()->rect().contains(card.center()));
+    // The part of its card that is in view.
+    const QRect card = list.visualRect(model.index(last)).intersected(list.viewport()->rect());
+    ASSERT_GT(card.height(), 20);
     EXPECT_TRUE(isPlain(list.viewport()->grab().toImage().copy(card)));
 
     ASSERT_TRUE(waitUntil([&] { return model.isLoadedAt(last); }));
