@@ -8,6 +8,7 @@
 #include "platform/build_config.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/console_writer.h"
 #include "platform/documents_folder.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/http_client.h"
@@ -90,6 +91,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     commandline::rejectUnknownOptions(application);
+    // The window's work prints many lines (every reminder's alarm at each refresh); they must
+    // not wait for the terminal.
+    console::writeInBackground();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("org.jotvale.Jotvale"),

@@ -51,8 +51,12 @@ bool hasValidId(const HomeEntry& entry) {
     return !id.isEmpty() && id != QLatin1String("null");
 }
 
+bool hasAssignee(const QString& assignedTo) {
+    return !assignedTo.isEmpty() && assignedTo != QLatin1String("null");
+}
+
 bool hasAssignee(const HomeEntry& entry) {
-    return !entry.assignedTo.isEmpty() && entry.assignedTo != QLatin1String("null");
+    return hasAssignee(entry.assignedTo);
 }
 
 QString displayDate(const QString& date) {

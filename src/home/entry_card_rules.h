@@ -17,6 +17,7 @@ bool isPinned(const HomeEntry& entry);
 bool isCluttered(const HomeEntry& entry);
 // The trimmed id is neither empty nor "null".
 bool hasValidId(const HomeEntry& entry);
+bool hasAssignee(const QString& assignedTo);
 bool hasAssignee(const HomeEntry& entry);
 
 // The date as the card shows it: every " 00:00:00" removed.

@@ -70,7 +70,13 @@ void HomeController::open(std::optional<QString> launchEntryId, bool launchedByN
     // foreground. The desktop has no application badge, so there is none to reset.
     _loadAppVersion();
     m_tasks.start(_silentSync());
-    m_list.clearSelectedDay();
+    // A normal start shows every day and every type; a launching notification may choose a day
+    // once the first frame is drawn. Either way the opening's one refresh loads the list.
+    if (launchEntryId || launchedByNotification)
+        m_list.clearSelectedDay();
+    else
+        m_list.showEveryDayAndType();
+    m_opening = true;
     m_tasks.start(_initializeAndLoad());
     m_tapConnection =
         connect(&m_services.notificationService, &NotificationService::onNotificationTap, this,
@@ -107,11 +113,18 @@ QCoro::Task<> HomeController::_initializeAndLoad() {
         console::printLine(QStringLiteral("Database background warm-up notice: ") +
                            errorText(error));
     }
-    if (alive(self))
-        m_tasks.start(m_list._refreshDashboard());
+    if (!alive(self))
+        co_return;
+    co_await m_list._refreshDashboard();
+    if (self)
+        m_opening = false;
 }
 
 QCoro::Task<> HomeController::_handleAppResume() {
+    // The window's first activation can come while the opening still loads and syncs; that is
+    // no return from the background, and loading again would only repeat the opening's work.
+    if (m_opening)
+        co_return;
     // No application badge to reset on this desktop.
     m_tasks.start(_initializeAndLoad());
     m_tasks.start(_silentSync());
@@ -163,7 +176,10 @@ QCoro::Task<> HomeController::_handleNotificationPayload(std::optional<QString> 
     const Guard self(this);
     const bool hasId = entryId && !entryId->isEmpty();
     if (!fromNotification && !hasId) {
-        // Started normally: every day, every type.
+        // Started normally: every day, every type. At launch the opening has set that already
+        // and its refresh lists it.
+        if (atLaunch)
+            co_return;
         m_list.showEveryDayAndType();
         m_tasks.start(m_list._refreshDashboard());
         co_return;

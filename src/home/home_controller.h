@@ -99,4 +99,6 @@ private:
     HomeTrail m_trail;
 
     QString m_appVersionLabel;
+    // From open() until the opening's refresh has ended.
+    bool m_opening = false;
 };

@@ -2,6 +2,7 @@
 
 #include "home/home_entry.h"
 #include "store/encodings.h"
+#include "store/search_index.h"
 #include "store/wall_clock.h"
 
 namespace homequery {
@@ -20,7 +21,8 @@ const QString kNewestFirst =
 
 } // namespace
 
-ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day) {
+ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime& day,
+                                    SearchPath path) {
     ComposedQuery query;
     query.sql = selectEntries() + QStringLiteral(" WHERE 1=1");
     if (!filters.isDeepSearch)
@@ -36,8 +38,16 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
     if (filters.isSearching && !filters.searchText.isEmpty()) {
         // The text as typed: "%" and "_" in it act as wildcards, and rich text is matched in its
         // stored JSON form.
+        const QString pattern = QLatin1Char('%') + filters.searchText + QLatin1Char('%');
+        if (path == SearchPath::IndexCandidates && searchindex::narrowsLike(filters.searchText)) {
+            // The index folds case beyond ASCII, so its candidates are a superset of the LIKE's
+            // matches; the LIKE below keeps exactly the rows the plain scan keeps.
+            query.sql += QStringLiteral(" AND rowid IN (SELECT rowid FROM ") + searchindex::kTable +
+                         QStringLiteral(" WHERE ENTRYCONTENT LIKE ?)");
+            query.params.append(pattern);
+        }
         query.sql += QStringLiteral(" AND ENTRYCONTENT LIKE ?");
-        query.params.append(QLatin1Char('%') + filters.searchText + QLatin1Char('%'));
+        query.params.append(pattern);
     } else if (filters.selectedDay) {
         // Stored dates are wall-clock texts: the day runs from its 00:00:00 text to the next
         // day's, also on a day whose clocks skip midnight or an hour.
@@ -46,6 +56,45 @@ ComposedQuery composeEntryListQuery(const HomeFilters& filters, const QDateTime&
                      << wallclock::dayStartText(day.date().addDays(1));
     }
     query.sql += kNewestFirst;
+    return query;
+}
+
+ComposedQuery composeEntryKeysQuery(const HomeFilters& filters, const QDateTime& day,
+                                    SearchPath path) {
+    static const QString selectKeys =
+        QStringLiteral("SELECT rowid, ASSIGNED_TO FROM JOURNAL_ENTRIES");
+    ComposedQuery query = composeEntryListQuery(filters, day, path);
+    query.sql.replace(0, selectEntries().size(), selectKeys);
+    return query;
+}
+
+ComposedQuery composeEntryFirstRowsQuery(const HomeFilters& filters, const QDateTime& day,
+                                         SearchPath path, int limit) {
+    static const QString selectFirstRows = QStringLiteral("SELECT rowid, ASSIGNED_TO, ") +
+                                           kHomeEntryColumns + QStringLiteral(" FROM JOURNAL_ENTRIES");
+    ComposedQuery query = composeEntryListQuery(filters, day, path);
+    query.sql.replace(0, selectEntries().size(), selectFirstRows);
+    query.sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return query;
+}
+
+ComposedQuery composeCandidateCountQuery(const QString& term, int cap) {
+    ComposedQuery query;
+    query.sql = QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM ") + searchindex::kTable +
+                QStringLiteral(" WHERE ENTRYCONTENT LIKE ? LIMIT ") + QString::number(cap) +
+                QLatin1Char(')');
+    query.params.append(QLatin1Char('%') + term + QLatin1Char('%'));
+    return query;
+}
+
+ComposedQuery composeEntryPageQuery(const QStringList& rowIds) {
+    ComposedQuery query;
+    QStringList placeholders;
+    placeholders.fill(QStringLiteral("CAST(? AS INTEGER)"), rowIds.size());
+    query.sql = QStringLiteral("SELECT rowid, ") + kHomeEntryColumns +
+                QStringLiteral(" FROM JOURNAL_ENTRIES WHERE rowid IN (") +
+                placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+    query.params = rowIds;
     return query;
 }
 

@@ -1,12 +1,15 @@
 // The home screen's list: its loads, its filters and search, and the calendar's day selection.
 #include "home/home_list.h"
 
+#include "home/entry_card_rules.h"
+#include "home/entry_list_reads.h"
 #include "kit/task_set.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_alarms.h"
 #include "reminders/reminder_reader.h"
+#include "store/app_database.h"
 #include "store/c_query.h"
 #include "store/encodings.h"
 #include "store/recurrence_rule.h"
@@ -89,25 +92,82 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     emit dayListLoading();
     emit changed();
 
-    const ComposedQuery query = homequery::composeEntryListQuery(m_filters, localDay(day));
-    // With no day selected the list holds every visible entry: the rows become entries on the
-    // database thread as they are read.
-    const auto entries = std::make_shared<QList<HomeEntry>>();
+    // The first screen of rows is read and shown at once; then the places of all rows, and the
+    // entries of the others a page at a time as the list is scrolled. A newer load stops each of
+    // these statements on the database thread.
+    const quint64 load = m_listLoads.start();
+    const HomeFilters filters = m_filters;
+    const QDateTime listDay = localDay(day);
+    homequery::SearchPath path = homequery::SearchPath::PlainScan;
+    std::optional<entryreads::FirstRows> first;
     try {
-        auto loading =
-            m_services.cQ.forEachRow(query.sql, query.params, [entries](const TextRow& row) {
-                entries->append(homeEntryFromRow(row));
-            });
-        co_await loading;
+        auto choosing =
+            entryreads::choosePath(&m_services.cQ, m_services.db.hasSearchIndex(), filters);
+        path = co_await choosing;
+        auto reading = entryreads::readFirstRows(
+            &m_services.cQ,
+            homequery::composeEntryFirstRowsQuery(filters, listDay, path, EntryRows::kPageSize),
+            m_listLoads.supersededCheck(load));
+        first = co_await reading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
-        if (alive(self))
+        if (alive(self) && m_listLoads.isLatest(load))
             endLoadingUnchanged();
         co_return;
     }
-    if (!alive(self))
+    // A superseded load leaves the list to the newer one, also when it ended before it was told.
+    if (!alive(self) || !first || !m_listLoads.isLatest(load))
         co_return;
-    replaceEntries(std::move(*entries));
+    const bool whole = first->keys.rowIds.size() < size_t(EntryRows::kPageSize);
+    auto rows = std::make_shared<EntryRows>(first->keys);
+    if (!rows->isEmpty())
+        rows->storePage(0, first->entries);
+    replaceRows(rows);
+    if (!whole)
+        co_await _readRestOfList(rows, filters, listDay, path, load);
+}
+
+QCoro::Task<> HomeList::_readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
+                                        QDateTime listDay, homequery::SearchPath path,
+                                        quint64 load) {
+    const Guard self(this);
+    std::optional<EntryRows::Keys> keys;
+    QHash<qint64, HomeEntry> firstPage;
+    try {
+        auto reading = entryreads::readKeys(
+            &m_services.cQ, homequery::composeEntryKeysQuery(filters, listDay, path),
+            m_listLoads.supersededCheck(load));
+        keys = co_await reading;
+        // Written to meanwhile: the list is put in place anew, with its first page read again.
+        if (keys && !rows->startsWith(*keys) && !keys->rowIds.empty()) {
+            const size_t count = std::min(keys->rowIds.size(), size_t(EntryRows::kPageSize));
+            QStringList rowIds;
+            for (size_t i = 0; i < count; ++i)
+                rowIds.append(QString::number(keys->rowIds[i]));
+            auto paging = entryreads::readPageEntries(&m_services.cQ, rowIds);
+            firstPage = co_await paging;
+        }
+    } catch (const std::exception& error) {
+        // The first screen stays as it was read.
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        co_return;
+    }
+    if (!alive(self) || !keys || !m_listLoads.isLatest(load) || rows != m_rows)
+        co_return;
+    if (rows->startsWith(*keys)) {
+        const int before = rows->size();
+        const int after = static_cast<int>(keys->rowIds.size());
+        if (after > before) {
+            emit rowsAppending(before, after - 1);
+            rows->extend(std::move(*keys));
+            emit rowsAppended();
+        }
+        co_return;
+    }
+    auto fresh = std::make_shared<EntryRows>(std::move(*keys));
+    if (!fresh->isEmpty())
+        removeMissing(fresh, fresh->storePage(0, firstPage));
+    replaceRows(std::move(fresh));
 }
 
 QCoro::Task<> HomeList::_loadDatesWithNotes() {
@@ -307,8 +367,64 @@ void HomeList::endLoadingUnchanged() {
 }
 
 void HomeList::replaceEntries(QList<HomeEntry> entries) {
-    m_entries = std::move(entries);
+    replaceRows(std::make_shared<EntryRows>(std::move(entries)));
+}
+
+void HomeList::replaceRows(std::shared_ptr<EntryRows> rows) {
+    m_rows = std::move(rows);
     m_isLoading = false;
     emit entriesReplaced();
     emit changed();
+}
+
+// --- paging ---
+
+void HomeList::requestRow(int row) {
+    requestRows(row, row);
+}
+
+void HomeList::requestRows(int first, int last) {
+    if (m_tasks.isClosed() || m_rows->isEmpty())
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, m_rows->size() - 1);
+    if (first > last)
+        return;
+    for (int page = m_rows->pageOfRow(first); page <= m_rows->pageOfRow(last); ++page)
+        if (m_rows->claimPage(page))
+            m_tasks.start(readPage(m_rows, page));
+}
+
+QCoro::Task<> HomeList::readPage(std::shared_ptr<EntryRows> rows, int page) {
+    const Guard self(this);
+    QHash<qint64, HomeEntry> read;
+    bool failed = false;
+    try {
+        auto reading = entryreads::readPageEntries(&m_services.cQ, rows->rowIdsOfPage(page));
+        read = co_await reading;
+    } catch (const std::exception& error) {
+        console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
+        failed = true;
+    }
+    // A page that failed stays empty until the next load; asking again would only fail again.
+    const QList<int> missing = rows->storePage(page, read);
+    if (!alive(self) || rows != m_rows)
+        co_return;
+    if (!failed)
+        removeMissing(rows, missing);
+    const auto [first, last] = rows->rowsOfPage(page);
+    if (first <= last)
+        emit rowsArrived(first, last);
+}
+
+void HomeList::removeMissing(const std::shared_ptr<EntryRows>& rows, const QList<int>& missing) {
+    const bool shown = rows == m_rows;
+    // From the last, so the row numbers of the others still hold.
+    for (auto row = missing.crbegin(); row != missing.crend(); ++row) {
+        if (shown)
+            emit rowRemoving(*row);
+        rows->removeRow(*row);
+        if (shown)
+            emit rowRemoved();
+    }
 }

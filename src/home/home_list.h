@@ -1,9 +1,11 @@
 #pragma once
 
+#include "home/entry_rows.h"
 #include "home/home_entry.h"
 #include "home/home_filters.h"
 #include "home/home_services.h"
 #include "reminders/reminder_record.h"
+#include "store/load_sequence.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class TaskSet;
@@ -30,7 +33,10 @@ public:
 
     // --- state ---
     bool isLoading() const { return m_isLoading; }
-    const QList<HomeEntry>& entries() const { return m_entries; }
+    // The listed entries; those of a long list are read a page at a time (requestRow).
+    const EntryRows& entries() const { return *m_rows; }
+    // The same rows, shared with a view; replaced (not changed) by every load.
+    std::shared_ptr<const EntryRows> rows() const { return m_rows; }
     const QHash<QString, QSet<int>>& datesWithEntries() const { return m_datesWithEntries; }
     const QList<ReminderRecord>& reminders() const { return m_reminders; }
     QDateTime focusedDay() const { return m_focusedDay; }
@@ -90,6 +96,13 @@ public:
     void endLoadingUnchanged();
     void replaceEntries(QList<HomeEntry> entries);
 
+    // --- paging ---
+    // A view is about to show `row`: its page is read unless it is already there or on its way.
+    // rowsArrived() tells when it is.
+    void requestRow(int row);
+    // The same for every row from `first` to `last` (a view reads ahead of what it shows).
+    void requestRows(int first, int last);
+
 signals:
     void changed();
     // The entry list was replaced by a load (a day, a filter, a search or a drill-down level);
@@ -99,21 +112,41 @@ signals:
     void searchFieldTextRequested(const QString& text);
     // A day list starts loading: any drill-down ends. Comes before that load's first changed().
     void dayListLoading();
+    // The entries of rows `first` to `last` of the current list have been read.
+    void rowsArrived(int first, int last);
+    // Rows `first` to `last` are about to be added at the end of the current list (the rest of a
+    // list whose first screen is shown); rowsAppended() follows once they are there.
+    void rowsAppending(int first, int last);
+    void rowsAppended();
+    // `row` of the current list is about to be taken out (its entry was removed since the list
+    // was read); rowRemoved() follows once it is.
+    void rowRemoving(int row);
+    void rowRemoved();
 
 private:
     using Guard = QPointer<HomeList>;
     // The list still exists and its screen still shows.
     static bool alive(const Guard& self);
+    void replaceRows(std::shared_ptr<EntryRows> rows);
+    QCoro::Task<> readPage(std::shared_ptr<EntryRows> rows, int page);
+    // After the first screen of `rows`: the places of all rows, added to it.
+    QCoro::Task<> _readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
+                                  QDateTime listDay, homequery::SearchPath path, quint64 load);
+    // Takes the rows whose entries are gone out of `rows`, telling the view when they are shown.
+    void removeMissing(const std::shared_ptr<EntryRows>& rows, const QList<int>& missing);
 
     HomeServices m_services;
     TaskSet& m_tasks;
     std::chrono::milliseconds m_refreshDelay{50};
 
     bool m_isLoading = true;
-    QList<HomeEntry> m_entries;
+    std::shared_ptr<EntryRows> m_rows = std::make_shared<EntryRows>();
     QHash<QString, QSet<int>> m_datesWithEntries;
     QList<ReminderRecord> m_reminders;
     QDateTime m_focusedDay;
     HomeFilters m_filters;
     bool m_hasOverdueTasks = false;
+    // The entry list loads: a newer one stops an older one on the database thread, and only the
+    // latest puts its list in place.
+    LoadSequence m_listLoads;
 };

@@ -42,6 +42,27 @@ void AppDatabase::post(std::function<void(SqliteConnection&)> job,
         Qt::QueuedConnection);
 }
 
+bool AppDatabase::hasSearchIndex() const {
+    return m_worker->hasSearchIndex();
+}
+
+void AppDatabase::setSearchIndexFilling(SearchIndexFilling filling) {
+    m_worker->setSearchIndexFilling(filling);
+}
+
+QCoro::Task<bool> AppDatabase::fillSearchIndexChunk() {
+    DatabaseWorker* worker = m_worker;
+    auto filled =
+        run([worker](SqliteConnection& connection) { return worker->fillSearchIndexChunk(connection); });
+    co_return co_await filled;
+}
+
+QCoro::Task<> AppDatabase::ensureSearchIndex() {
+    DatabaseWorker* worker = m_worker;
+    auto done = run([worker](SqliteConnection& connection) { worker->ensureSearchIndex(connection); });
+    co_await done;
+}
+
 QCoro::Task<SelectResult> AppDatabase::customSelect(QString sql, QList<SqlValue> params) {
     auto selected = run([sql, params](SqliteConnection& connection) {
         Statement statement(connection, sql);

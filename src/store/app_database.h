@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/search_index.h"
 #include "store/sqlite_connection.h"
 
 #include <QCoroFuture>
@@ -40,6 +41,17 @@ public:
     // A job that must be atomic opens and commits its own transaction (see Transaction).
     template <typename Job>
     auto run(Job job) -> QFuture<std::invoke_result_t<Job&, SqliteConnection&>>;
+
+    // Whether searches may narrow their LIKE through the full-text index (see search_index.h):
+    // only once it is complete.
+    bool hasSearchIndex() const;
+    // How a file without the full-text index gets it; set before the first statement.
+    void setSearchIndexFilling(SearchIndexFilling filling);
+    // Creates whatever search structure is missing on the database thread and fills what the
+    // index lacks as the opening does (the repair pass).
+    QCoro::Task<> ensureSearchIndex();
+    // Fills one chunk of the full-text index; returns whether it is complete.
+    QCoro::Task<bool> fillSearchIndexChunk();
 
     QCoro::Task<SelectResult> customSelect(QString sql, QList<SqlValue> params = {});
     QCoro::Task<> customStatement(QString sql, QList<SqlValue> params = {});

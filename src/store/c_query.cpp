@@ -4,8 +4,50 @@
 #include "store/database_error.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 namespace {
+
+// SQLite steps between two questions whether the running load is superseded: a fraction of a
+// millisecond of work, so a superseded statement stops at once and a running one barely notices.
+constexpr int kStepsBetweenChecks = 4000;
+
+// The rows of `sql`, one by one. The row passed is reused for the next one: while `visit` keeps
+// no copy of the list itself, nothing is allocated for it per row.
+void visitRows(SqliteConnection& c, const QString& sql, const QList<SqlValue>& values,
+               const std::function<void(const TextRow&)>& visit) {
+    Statement statement(c, sql);
+    statement.bindAll(values);
+    TextRow row;
+    row.resize(statement.columnCount());
+    while (statement.step()) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            row[i] = sqlValueToText(statement.column(static_cast<int>(i)));
+        visit(std::as_const(row));
+    }
+}
+
+// Interrupts the connection's statements while `superseded` answers true; removed when it ends.
+class SupersededInterrupt {
+public:
+    SupersededInterrupt(SqliteConnection& connection, const std::function<bool()>& superseded)
+        : m_db(connection.handle())
+        , m_superseded(superseded) {
+        sqlite3_progress_handler(m_db, kStepsBetweenChecks, &SupersededInterrupt::ask, this);
+    }
+    ~SupersededInterrupt() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    SupersededInterrupt(const SupersededInterrupt&) = delete;
+    SupersededInterrupt& operator=(const SupersededInterrupt&) = delete;
+
+private:
+    static int ask(void* self) {
+        return static_cast<SupersededInterrupt*>(self)->m_superseded() ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    const std::function<bool()>& m_superseded;
+};
+
 QList<SqlValue> asTextValues(const QStringList& params) {
     QList<SqlValue> values;
     values.reserve(params.size());
@@ -52,19 +94,30 @@ QCoro::Task<> CQuery::forEachRow(QString sql, QStringList params,
                                  std::function<void(const TextRow&)> visit) {
     auto done = m_db.run([sql = _convertParamSyntax(sql), values = asTextValues(params),
                           visit = std::move(visit)](SqliteConnection& c) {
-        Statement statement(c, sql);
-        statement.bindAll(values);
-        // One row, assigned in place: while `visit` keeps no copy of the list itself, nothing is
-        // allocated for it per row.
-        TextRow row;
-        row.resize(statement.columnCount());
-        while (statement.step()) {
-            for (qsizetype i = 0; i < row.size(); ++i)
-                row[i] = sqlValueToText(statement.column(static_cast<int>(i)));
-            visit(std::as_const(row));
-        }
+        visitRows(c, sql, values, visit);
     });
     co_await done;
+}
+
+QCoro::Task<bool> CQuery::forEachRowUnlessSuperseded(QString sql, QStringList params,
+                                                     std::function<void(const TextRow&)> visit,
+                                                     std::function<bool()> superseded) {
+    auto done = m_db.run([sql = _convertParamSyntax(sql), values = asTextValues(params),
+                          visit = std::move(visit),
+                          superseded = std::move(superseded)](SqliteConnection& c) {
+        if (superseded())
+            return false; // a newer load was started while this one waited its turn
+        try {
+            const SupersededInterrupt interrupt(c, superseded);
+            visitRows(c, sql, values, visit);
+        } catch (const DatabaseError& error) {
+            if (error.code() == SQLITE_INTERRUPT && superseded())
+                return false;
+            throw;
+        }
+        return true;
+    });
+    co_return co_await done;
 }
 
 QCoro::Task<QList<KeyedRow>> CQuery::mapQuery(QString sql) {

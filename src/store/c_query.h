@@ -29,6 +29,13 @@ public:
     // rows in between. The row passed is reused for the next one; `visit` keeps what it needs.
     QCoro::Task<> forEachRow(QString sql, QStringList params,
                              std::function<void(const TextRow&)> visit);
+    // forEachRow for a load that a newer one may supersede. `superseded` is asked on the database
+    // thread before the statement starts and every few thousand of its steps; once it answers
+    // true the statement is interrupted there. Returns false when the load was stopped that way
+    // (the rows visited so far are then only a part), true when every row was visited.
+    QCoro::Task<bool> forEachRowUnlessSuperseded(QString sql, QStringList params,
+                                                 std::function<void(const TextRow&)> visit,
+                                                 std::function<bool()> superseded);
     // Rows keyed by the upper-cased column name, values as SQLite returns them.
     QCoro::Task<QList<KeyedRow>> mapQuery(QString sql);
     QCoro::Task<bool> existsQuery(QString sql, QStringList params);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "store/search_index.h"
 #include "store/sqlite_connection.h"
 
 #include <QObject>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -14,10 +16,30 @@ public:
     // Returns the open connection, or throws the error of the failed opening.
     SqliteConnection& connection(const QString& path);
 
+    // Whether the full-text index of the entries is complete, so searches may use it; read from
+    // any thread.
+    bool hasSearchIndex() const { return m_hasSearchIndex.load(); }
+    // Set before the first statement.
+    void setSearchIndexFilling(SearchIndexFilling filling);
+    // Makes the search structures whole (see searchindex::prepare) and fills whatever the index
+    // lacks: a few rows at once, more in the background. A failure prints "Skipped the search
+    // index: <error>" and leaves searches on the plain scan.
+    void ensureSearchIndex(SqliteConnection& connection);
+    // Fills one chunk; returns whether the index is complete.
+    bool fillSearchIndexChunk(SqliteConnection& connection);
+
 private:
     void open(const QString& path);
+    // Queues the next chunk behind the statements already waiting.
+    void scheduleFilling();
+    void fillInBackground();
+    void reportSkipped(const std::exception& error);
 
     bool m_attempted = false;
     std::unique_ptr<SqliteConnection> m_connection;
     std::exception_ptr m_openError;
+    std::atomic<bool> m_hasSearchIndex = false;
+    std::atomic<int> m_chunkRows = SearchIndexFilling().chunkRows;
+    std::atomic<bool> m_fillInBackground = SearchIndexFilling().inBackground;
+    bool m_fillingScheduled = false;
 };

@@ -63,6 +63,12 @@ QCoro::Task<> JournalService::_verifySchemaExists() {
         co_await tryStatement(kDropFixBlankIdTrigger);
     co_await tryStatement(kCreateFixBlankIdTrigger);
     co_await tryStatement(kCreateAppendTimeTrigger);
+    // The search structures, made again if something removed them.
+    try {
+        co_await m_cQ.database().ensureSearchIndex();
+    } catch (const std::exception&) {
+        // Like every step above: the save goes on.
+    }
 }
 
 QString JournalService::_generateUUID() const {

@@ -88,6 +88,14 @@ QStringList HomeTest::listedIds() const {
     return ids;
 }
 
+QStringList HomeTest::listedIdsReadInFull() {
+    HomeList& list = controller->list();
+    for (int row = 0; row < list.entries().size(); row += EntryRows::kPageSize)
+        list.requestRow(row);
+    settle();
+    return listedIds();
+}
+
 void HomeTest::settle() {
     testsupport::runTask(controller->tasks().idle());
 }

@@ -74,8 +74,10 @@ protected:
     QString stored(const QString& id, const QString& columnName) const;
     // The entry `id` as the home list would hold it.
     HomeEntry entryOf(const QString& id);
-    // The ids of the listed entries, in list order.
+    // The ids of the listed entries, in list order (rows whose page is not read are empty).
     QStringList listedIds() const;
+    // The same after every page of the list has been read.
+    QStringList listedIdsReadInFull();
     // Waits until the controller's background work (refreshes, syncs) has ended.
     void settle();
     // Logs a user in and queues one successful, empty sync reply.

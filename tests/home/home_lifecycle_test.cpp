@@ -5,6 +5,7 @@
 #include "sync/wire_json.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
 namespace {
 
@@ -35,6 +36,22 @@ TEST_F(HomeLifecycle, openingNormallyListsEveryDayWithTheFilterAll) {
     // Nobody is logged in, so the silent sync gave up without a word to the user.
     EXPECT_TRUE(console.contains("Sync aborted: No active user ID found in memory."));
     EXPECT_TRUE(interactions.briefs.isEmpty());
+}
+
+TEST_F(HomeLifecycle, aStartLoadsTheListOnceAndOnlyALaterReturnLoadsAgain) {
+    QSignalSpy loads(&home().list(), &HomeList::entriesReplaced);
+    home().open();
+    // The window's first activation arrives while the opening is still loading.
+    run(home()._handleAppResume());
+    settle();
+    EXPECT_EQ(loads.count(), 1);
+    EXPECT_EQ(listedIds(), QStringList({"other", "note", "task", "today"}));
+    EXPECT_EQ(console.lines().count("Sync aborted: No active user ID found in memory."), 1);
+
+    run(home()._handleAppResume());
+    settle();
+    EXPECT_EQ(loads.count(), 2);
+    EXPECT_EQ(console.lines().count("Sync aborted: No active user ID found in memory."), 2);
 }
 
 TEST_F(HomeLifecycle, tappedNotificationOfAnEntryShowsItsDayOfEveryType) {

@@ -15,6 +15,14 @@ const QStringList kEntryColumns = {
     "ISDIRTY",         "ENTRY_TYPE",   "RECURRENCE_RULE", "WEEKEND_BEHAVIOR", "ASSIGNED_TO",
     "PARENT_ENTRY_ID", "ISDELETED",    "SYNC_FLAGS"};
 
+// The full-text index of the entries, how far it is filled, and the tables SQLite keeps for it.
+const QStringList kSearchTables = {"JOURNAL_ENTRIES_SEARCH", "JOURNAL_ENTRIES_SEARCH_STATE",
+                                   "JOURNAL_ENTRIES_SEARCH_config",
+                                   "JOURNAL_ENTRIES_SEARCH_data", "JOURNAL_ENTRIES_SEARCH_idx"};
+const QStringList kSearchTriggers = {"JOURNAL_ENTRIES_SEARCH_DELETE",
+                                     "JOURNAL_ENTRIES_SEARCH_INSERT",
+                                     "JOURNAL_ENTRIES_SEARCH_UPDATE"};
+
 void openWithFirstStatement(DatabaseFixture& fixture) {
     const SelectResult result = runTask(fixture.database().customSelect("SELECT 1"));
     ASSERT_EQ(result.rows.size(), 1);
@@ -28,13 +36,14 @@ TEST(AppDatabaseOpening, constructionDoesNotTouchTheFile) {
     EXPECT_FALSE(QFile::exists(fixture.databasePath()));
 }
 
-TEST(AppDatabaseOpening, newFileGetsFourFullTablesAndVersion10WithoutTriggers) {
+TEST(AppDatabaseOpening, newFileGetsFourFullTablesAndVersion10WithOnlyTheSearchTriggers) {
     DatabaseFixture fixture;
     openWithFirstStatement(fixture);
 
     EXPECT_EQ(fixture.userVersion(), 10);
-    EXPECT_EQ(fixture.tables(),
-              QStringList({"JOURNAL_ENTRIES", "USER_REMINDERS", "USER_URLS", "VIRTUAL_NOTEBOOKS"}));
+    EXPECT_EQ(fixture.tables(), QStringList({"JOURNAL_ENTRIES"}) + kSearchTables +
+                                    QStringList({"USER_REMINDERS", "USER_URLS",
+                                                 "VIRTUAL_NOTEBOOKS"}));
     EXPECT_EQ(fixture.columnsOf("JOURNAL_ENTRIES"), kEntryColumns);
     EXPECT_EQ(fixture.columnsOf("USER_REMINDERS"),
               QStringList({"REMINDERID", "TITLE", "BODY", "HOUR", "MINUTE", "RECURRENCE_RULE",
@@ -46,7 +55,7 @@ TEST(AppDatabaseOpening, newFileGetsFourFullTablesAndVersion10WithoutTriggers) {
     EXPECT_EQ(fixture.columnsOf("VIRTUAL_NOTEBOOKS"),
               QStringList({"NOTEBOOK_ID", "NAME", "QUERY_PAYLOAD", "ICON", "SORT_ORDER",
                            "UPDATEDAT", "ISDIRTY", "ISDELETED", "SYNC_FLAGS"}));
-    EXPECT_TRUE(fixture.triggers().isEmpty());
+    EXPECT_EQ(fixture.triggers(), kSearchTriggers);
 }
 
 TEST(AppDatabaseOpening, defaultsOfANewFileApplyToInsertedRows) {
@@ -81,7 +90,7 @@ TEST(AppDatabaseOpening, version9FileGainsMissingColumnsWithDefaultsOnOldRows) {
                              "JOURNAL_ENTRIES"),
               QStringList({"kept|0|000000000000000"}));
     // The upgrade creates the tables the old file lacked, with their full columns.
-    EXPECT_EQ(fixture.tables().size(), 4);
+    EXPECT_EQ(fixture.tables().size(), 4 + kSearchTables.size());
     EXPECT_TRUE(console.linesStartingWith("Skipped").isEmpty())
         << console.lines().join('\n').toStdString();
 }
@@ -106,7 +115,7 @@ TEST(AppDatabaseOpening, currentVersionLackingAColumnIsLeftAsItIs) {
     });
     openWithFirstStatement(fixture);
     EXPECT_EQ(fixture.columnsOf("JOURNAL_ENTRIES"), QStringList({"ENTRYID", "ENTRYCONTENT"}));
-    EXPECT_EQ(fixture.tables(), QStringList({"JOURNAL_ENTRIES"}));
+    EXPECT_EQ(fixture.tables(), QStringList({"JOURNAL_ENTRIES"}) + kSearchTables);
 }
 
 TEST(AppDatabaseOpening, failedOpeningFailsEveryStatementAlikeAndKeepsTheVersion) {

@@ -14,6 +14,11 @@ CQuery& DatabaseFixture::query() {
     return *m_query;
 }
 
+void DatabaseFixture::closeDatabase() {
+    m_query.reset();
+    m_database.reset();
+}
+
 void DatabaseFixture::prepareFile(const QStringList& statements) const {
     SqliteConnection connection(databasePath());
     for (const QString& statement : statements)

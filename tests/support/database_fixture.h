@@ -15,6 +15,9 @@ public:
 
     AppDatabase& database();
     CQuery& query();
+    // Closes the program's connection, as the end of a run does; the next database() opens the
+    // file again.
+    void closeDatabase();
 
     // Prepares the file before the code under test opens it.
     void prepareFile(const QStringList& statements) const;

@@ -26,8 +26,11 @@ protected:
 TEST_F(SchemaRepairTest, runningTwiceLeavesOneTriggerOfEachName) {
     repair();
     repair();
+    // With the three that keep the full-text index of the entries current.
     EXPECT_EQ(m_fixture.triggers(),
-              QStringList({"Append_Time_On_Insert", "Fix_Blank_ID_On_Insert"}));
+              QStringList({"Append_Time_On_Insert", "Fix_Blank_ID_On_Insert",
+                           "JOURNAL_ENTRIES_SEARCH_DELETE", "JOURNAL_ENTRIES_SEARCH_INSERT",
+                           "JOURNAL_ENTRIES_SEARCH_UPDATE"}));
 }
 
 TEST_F(SchemaRepairTest, blankIdsBecomeSixteenLowerCaseHexDigits) {

@@ -68,8 +68,12 @@ int EntryCardPainter::previewHeight() const {
 }
 
 int EntryCardPainter::heightFor(const HomeEntry& entry) const {
+    return heightFor(cardrules::hasAssignee(entry));
+}
+
+int EntryCardPainter::heightFor(bool withAssignee) const {
     int height = kPadding + kHeaderHeight + kGap + previewHeight() + kPadding;
-    if (cardrules::hasAssignee(entry))
+    if (withAssignee)
         height += kGap + kChipHeight;
     return height;
 }

@@ -42,6 +42,8 @@ public:
     explicit EntryCardPainter(const QFont& font);
 
     int heightFor(const HomeEntry& entry) const;
+    // The height of a card with or without the "Sent to" chip: all that sets it.
+    int heightFor(bool withAssignee) const;
     CardGeometry layout(const QRect& card, const HomeEntry& entry, const QDateTime& now) const;
     CardAction actionAt(const CardGeometry& geometry, const QPoint& point) const;
     // The tooltip of the button under `point`, or an empty text.

@@ -24,16 +24,20 @@ public:
         : QStyledItemDelegate(&view)
         , m_view(view) {}
 
+    // Laying out the list reads no entry: the height is known for every row.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        const HomeEntry& entry = m_view.entryModel().entryAt(index.row());
         return {m_view.viewport()->width() - 2 * EntryListView::kCardSpacing,
-                m_view.cardPainter().heightFor(entry)};
+                m_view.cardPainter().heightFor(m_view.entryModel().hasAssigneeAt(index.row()))};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         const EntryListModel& model = m_view.entryModel();
         const HomeEntry& entry = model.entryAt(index.row());
+        // Not read yet (the list jumped far): the card is drawn once its entry arrives, never
+        // as an empty card.
+        if (!model.isLoadedAt(index.row()))
+            return;
         const CardGeometry geometry =
             m_view.cardPainter().layout(option.rect, entry, m_view.now());
         const bool hovered = option.state.testFlag(QStyle::State_MouseOver) ||

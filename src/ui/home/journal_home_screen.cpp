@@ -125,8 +125,18 @@ void JournalHomeScreen::connectControls() {
         }
     });
     HomeList* list = &c->list();
+    EntryListModel* model = &m_list->entryModel();
+    model->setRowRequester([list = QPointer<HomeList>(list)](int first, int last) {
+        if (list)
+            list->requestRows(first, last);
+    });
     connect(list, &HomeList::entriesReplaced, this,
-            [this, list] { m_list->entryModel().setEntries(list->entries()); });
+            [this, list] { m_list->entryModel().setRows(list->rows()); });
+    connect(list, &HomeList::rowsArrived, model, &EntryListModel::rowsArrived);
+    connect(list, &HomeList::rowsAppending, model, &EntryListModel::rowsAppending);
+    connect(list, &HomeList::rowsAppended, model, &EntryListModel::rowsAppended);
+    connect(list, &HomeList::rowRemoving, model, &EntryListModel::rowRemoving);
+    connect(list, &HomeList::rowRemoved, model, &EntryListModel::rowRemoved);
     connect(c, &HomeController::changed, this, &JournalHomeScreen::redraw);
     connect(list, &HomeList::searchFieldTextRequested, m_titleBar,
             &HomeTitleBar::setSearchFieldText);
