@@ -271,17 +271,23 @@ void HttpServer::receiveOperation(const std::string& name, const httplib::Reques
             body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(declared, limit)));
         bool tooLarge = false;
         bool tooSlow = false;
+        // A chunked body that outgrows the limit is read on, kept nowhere, for as much again
+        // as the overall limit: a client still sending when the connection closes would lose
+        // the reply, as with a sized body refused above.
+        std::uint64_t seen = 0;
+        const std::uint64_t drainUpTo = std::uint64_t(limit) + settings_.maxBodyBytes;
         const bool complete = reader([&](const char* data, std::size_t size) {
-            if (body.size() + size > limit) {
+            seen += size;
+            if (!tooLarge && body.size() + size > limit) {
                 tooLarge = true;
-                return false;
+                std::string().swap(body);
             }
-            body.append(data, size);
-            tooSlow = !bodyOnPace(body.size());
-            return !tooSlow;
+            if (!tooLarge)
+                body.append(data, size);
+            tooSlow = !bodyOnPace(seen);
+            return !tooSlow && seen <= drainUpTo;
         });
         if (tooLarge || tooSlow || !complete) {
-            // What is left of the body was not read.
             res.set_header("Connection", "close");
             if (tooLarge)
                 answer(res, 413, refusalReply(tooLargeMessage));

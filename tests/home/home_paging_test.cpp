@@ -2,6 +2,8 @@
 
 #include "home/entry_rows.h"
 
+#include <QFuture>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 namespace {
@@ -205,12 +207,18 @@ TEST_F(HomePaging, aPageOfAListThatWasReplacedMeanwhileIsNotAnnounced) {
     run(home().list().clearFilterAndShowAll());
     QSignalSpy arrived(&home().list(), &HomeList::rowsArrived);
     const std::shared_ptr<const EntryRows> everyDay = home().list().rows();
+    // The database thread is held, so the page is still being read when the level changes.
+    QSemaphore gate;
+    const QFuture<void> held =
+        database.database().run([&gate](SqliteConnection&) { gate.acquire(); });
     home().list().requestRow(EntryRows::kPageSize);
     // A drill-down puts its level in place at once, while the page is still being read.
     HomeEntry child;
     child.id = QStringLiteral("child");
     home().list().replaceEntries({child});
+    gate.release();
     settle();
+    ASSERT_TRUE(held.isFinished());
     EXPECT_TRUE(arrived.isEmpty());
     EXPECT_TRUE(everyDay->isLoaded(EntryRows::kPageSize));
     EXPECT_EQ(listedIds(), QStringList({"child"}));

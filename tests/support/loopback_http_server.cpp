@@ -1,6 +1,7 @@
 #include "support/loopback_http_server.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 #include <stdexcept>
 
@@ -131,8 +132,14 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket) {
     if (!complete)
         return;
     m_requests.append(request);
-    if (m_beforeReply)
+    if (m_beforeReply) {
+        // The hook may run the event loop, in which a client that gave up on its request
+        // closes the connection and the socket is deleted.
+        const QPointer<QTcpSocket> alive = socket;
         m_beforeReply(request);
+        if (!alive)
+            return;
+    }
 
     const ScriptedReply reply = replyFor(request.path);
     QByteArray out =

@@ -177,7 +177,9 @@ TEST_F(HomeBackupTest, exportShowsProgressAndWritesTheFolderIntoTheOneChosen) {
     answerDialog(done, "OK");
     ASSERT_EQ(shown.progress.size(), 1);
     EXPECT_EQ(shown.progress.first(), "Export Journal");
-    EXPECT_TRUE(waitUntil([&shown] { return !shown.lastProgress; }))
+    // Closed, that is: its deletion waits for the event loop level that finished it.
+    EXPECT_TRUE(waitUntil(
+        [&shown] { return !shown.lastProgress || !shown.lastProgress->isVisible(); }))
         << "the progress dialog goes once the work is done";
 
     EXPECT_EQ(QDir(folder.filePath("entries")).entryList(QDir::Files),
