@@ -36,16 +36,6 @@
 
 namespace {
 
-class FixedDocumentsFolder final : public DocumentsFolder {
-public:
-    explicit FixedDocumentsFolder(QString path)
-        : m_path(std::move(path)) {}
-    QString path() const override { return m_path; }
-
-private:
-    QString m_path;
-};
-
 class BareWindow final : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
