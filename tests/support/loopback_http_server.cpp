@@ -119,7 +119,15 @@ void LoopbackHttpServer::acceptConnections() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         socket->setProperty("buffer", QByteArray());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // Queued: a request's hook may run the event loop, in which the socket can close and be
+        // deleted, which must not happen inside the socket's own readyRead.
+        connect(
+            socket, &QTcpSocket::readyRead, this,
+            [this, guard = QPointer<QTcpSocket>(socket)] {
+                if (guard)
+                    readFrom(guard);
+            },
+            Qt::QueuedConnection);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
