@@ -306,6 +306,16 @@ private:
                 lost = true;
                 http.loseReply = true;
                 ++m_report.lostReplies;
+                // Half of the lost replies are lost because the server stopped after it had
+                // stored the upload and before the device read its answer.
+                if (!http.afterReply && chance(50)) {
+                    ++m_report.stopsBeforeReplying;
+                    http.afterReply = [this]() -> QCoro::Task<> {
+                        trace(QStringLiteral("the server stops before its reply is read"));
+                        restartServer();
+                        co_return;
+                    };
+                }
             }
         }
         ++m_report.syncs;
@@ -495,14 +505,15 @@ private:
 
 QString FuzzReport::summary() const {
     return QStringLiteral("%1 steps, %2 changes, %3 syncs (%4 with edits in flight, %5 overlapping "
-                          "another, %6 replies lost), %7 server restarts, %8 quiet checks, %9 "
-                          "entries of which %10 conflict copies")
+                          "another, %6 replies lost, %7 of them as the server stopped), %8 server "
+                          "restarts, %9 quiet checks, %10 entries of which %11 conflict copies")
         .arg(steps)
         .arg(edits)
         .arg(syncs)
         .arg(inFlightEdits)
         .arg(overlappingSyncs)
         .arg(lostReplies)
+        .arg(stopsBeforeReplying)
         .arg(restarts)
         .arg(settles)
         .arg(entries)

@@ -25,6 +25,8 @@ struct FuzzReport {
     int inFlightEdits = 0;
     int overlappingSyncs = 0;
     int lostReplies = 0;
+    // Lost replies whose server stopped after storing the upload, before the reply was read.
+    int stopsBeforeReplying = 0;
     int restarts = 0;
     int settles = 0;
     int conflictCopies = 0;
@@ -38,7 +40,8 @@ struct FuzzReport {
 // Runs 2 to 4 client databases of one user against the reference server in this process: random
 // creates, edits, hides, completions of repeating tasks, pins, reminder, link and notebook
 // changes, syncs in random interleavings (one device's sync running while another's is in flight),
-// edits made while a sync is in flight, replies lost on the way back and server restarts. After
+// edits made while a sync is in flight, replies lost on the way back (some because the server
+// stopped after storing the upload) and server restarts. After
 // every step each device still holds, dirty, what it saved since its last completed sync; at
 // random quiet points and at the end every device syncs twice and then all of them hold the same
 // synced rows as the server, nothing is dirty, no saved text is lost and no row is doubled except
