@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QCoroTimer>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -311,9 +313,13 @@ private:
                 if (!http.afterReply && chance(50)) {
                     ++m_report.stopsBeforeReplying;
                     http.afterReply = [this]() -> QCoro::Task<> {
+                        // This runs inside the reply's finished signal; restarting drops every
+                        // device's network manager, which would delete the reply under it. Let
+                        // the signal return first.
+                        auto later = QCoro::sleepFor(std::chrono::milliseconds(0));
+                        co_await later;
                         trace(QStringLiteral("the server stops before its reply is read"));
                         restartServer();
-                        co_return;
                     };
                 }
             }
