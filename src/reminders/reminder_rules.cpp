@@ -302,10 +302,11 @@ WallClockZone occurrenceClock(const QDateTime& now, const QTimeZone& zone) {
     if (!now.isValid())
         return WallClockZone(zone);
     constexpr qint64 kDayMs = 86'400'000;
-    // Readings are placed from their date's start to its end and sought a day either side, so
-    // the table reaches a few days past the search on both sides.
+    // The search, and once-off reminders up to three years either side of now; readings are
+    // placed from their date's start to its end and sought a day either side, hence the margin.
+    constexpr qint64 kReachDays = std::max(kSearchDays, 3 * 366) + 4;
     const qint64 nowMs = now.toMSecsSinceEpoch();
-    return WallClockZone(zone, nowMs - (366 + 4) * kDayMs, nowMs + (kSearchDays + 4) * kDayMs);
+    return WallClockZone(zone, nowMs - kReachDays * kDayMs, nowMs + kReachDays * kDayMs);
 }
 
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale) {
@@ -399,8 +400,9 @@ void sortByNextOccurrence(QList<ReminderRecord>& records) {
         const bool valid = moment && moment->isValid();
         keys.push_back({valid, valid ? moment->toMSecsSinceEpoch() : 0, i});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.valid, a.msecs) < std::tie(b.valid, b.msecs);
+    // The position breaks ties, which keeps equal moments in their order without a stable sort.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.valid, a.msecs, a.index) < std::tie(b.valid, b.msecs, b.index);
     });
     QList<ReminderRecord> sorted;
     sorted.reserve(records.size());

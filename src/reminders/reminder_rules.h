@@ -37,7 +37,7 @@ QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
 QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
                              const WallClockZone& wallClock);
 // The wall clock of `zone` with its offsets read once for every reading the next occurrences
-// after `now` make (and for the year before `now`, where once-off reminders of the past lie).
+// after `now` make, once-off reminders within three years of `now` included.
 WallClockZone occurrenceClock(const QDateTime& now, const QTimeZone& zone);
 
 // The first moment strictly after `after` at which the rule falls, read on the wall clock of
