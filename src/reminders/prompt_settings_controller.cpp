@@ -166,9 +166,11 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
         if (!alive(self))
             co_return;
         const QDateTime now = m_services.clock.now();
-        const QTimeZone zone = m_services.clock.localZone();
+        // The zone's offsets are read once for the whole list.
+        const reminders::WallClockZone wallClock =
+            reminders::occurrenceClock(now, m_services.clock.localZone());
         for (ReminderRecord& record : loaded)
-            record.nextOccurrence = reminders::nextOccurrenceFrom(record, now, zone);
+            record.nextOccurrence = reminders::nextOccurrenceFrom(record, now, wallClock);
         // Rows come in title order, which the sort keeps among equal moments.
         reminders::sortByNextOccurrence(loaded);
     } catch (const std::exception& error) {

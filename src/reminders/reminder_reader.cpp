@@ -3,6 +3,11 @@
 #include "store/typed_rows.h"
 
 #include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace reminders {
 
@@ -27,6 +32,8 @@ enum Column : int {
 };
 
 QString textAt(const Statement& statement, int column) {
+    if (const std::optional<QByteArrayView> text = statement.textColumn(column))
+        return QString::fromUtf8(*text);
     return sqlValueToText(statement.column(column));
 }
 
@@ -78,6 +85,60 @@ QList<int> weekdaysAt(const Statement& statement, int column) {
     return parseWeekdayList(textAt(statement, column));
 }
 
+// The values of a column that holds a few texts over many rows (rules, flags, weekday lists):
+// each distinct text is read once per statement and the rows share its value, and its memory.
+template <typename Value> class RepeatedTexts {
+public:
+    // The value of the column `column`, read by `read` the first time its text is seen; a column
+    // that holds no text (NULL, a number) is read every time.
+    template <typename Read> Value valueAt(const Statement& statement, int column, Read read) {
+        const std::optional<QByteArrayView> text = statement.textColumn(column);
+        if (!text)
+            return read(statement, column);
+        const std::string_view key(text->data(), static_cast<std::size_t>(text->size()));
+        for (const auto& [seen, value] : m_seen) {
+            if (seen == key)
+                return value;
+        }
+        Value value = read(statement, column);
+        if (m_seen.size() < kMostKept)
+            m_seen.emplace_back(std::string(key), value);
+        return value;
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 16;
+    std::vector<std::pair<std::string, Value>> m_seen;
+};
+
+// Reads the rows of one statement into records.
+class ReminderRowReader {
+public:
+    ReminderRecord read(const Statement& statement) {
+        ReminderRecord record;
+        record.id = textAt(statement, kId);
+        record.title = textAt(statement, kTitle);
+        record.body = textAt(statement, kBody);
+        record.hour = numberAt(statement, kHour).value_or(0);
+        record.minute = numberAt(statement, kMinute).value_or(0);
+        record.rule = m_rules.valueAt(statement, kRule, textAt);
+        record.year = numberAt(statement, kYear);
+        record.month = numberAt(statement, kMonth);
+        record.day = numberAt(statement, kDay);
+        record.weekdays = m_weekdays.valueAt(statement, kWeekdays, weekdaysAt);
+        record.shiftToFriday = flagAt(statement, kShiftToFriday, 0);
+        record.showOnCalendar = flagAt(statement, kShowOnCalendar, 1);
+        record.isActive = flagAt(statement, kIsActive, 1);
+        record.syncFlags = m_syncFlags.valueAt(statement, kSyncFlags, textAt);
+        return record;
+    }
+
+private:
+    RepeatedTexts<QString> m_rules;
+    RepeatedTexts<QList<int>> m_weekdays;
+    RepeatedTexts<QString> m_syncFlags;
+};
+
 } // namespace
 
 QString reminderSelect() {
@@ -87,30 +148,12 @@ QString reminderSelect() {
     return select;
 }
 
-ReminderRecord reminderFromStatement(const Statement& statement) {
-    ReminderRecord record;
-    record.id = textAt(statement, kId);
-    record.title = textAt(statement, kTitle);
-    record.body = textAt(statement, kBody);
-    record.hour = numberAt(statement, kHour).value_or(0);
-    record.minute = numberAt(statement, kMinute).value_or(0);
-    record.rule = textAt(statement, kRule);
-    record.year = numberAt(statement, kYear);
-    record.month = numberAt(statement, kMonth);
-    record.day = numberAt(statement, kDay);
-    record.weekdays = weekdaysAt(statement, kWeekdays);
-    record.shiftToFriday = flagAt(statement, kShiftToFriday, 0);
-    record.showOnCalendar = flagAt(statement, kShowOnCalendar, 1);
-    record.isActive = flagAt(statement, kIsActive, 1);
-    record.syncFlags = textAt(statement, kSyncFlags);
-    return record;
-}
-
 QCoro::Task<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
                                                  QList<SqlValue> params) {
-    return readTypedRows(
-        cQ, reminderSelect() + condition, std::move(params),
-        [](const Statement& statement) { return reminderFromStatement(statement); });
+    // The row reader lives as long as the read; its memory of texts is the read's alone.
+    auto reader = std::make_shared<ReminderRowReader>();
+    return readTypedRows(cQ, reminderSelect() + condition, std::move(params),
+                         [reader](const Statement& statement) { return reader->read(statement); });
 }
 
 } // namespace reminders

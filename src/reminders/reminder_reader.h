@@ -8,7 +8,6 @@
 #include <QString>
 
 class CQuery;
-class Statement;
 
 namespace reminders {
 
@@ -20,10 +19,8 @@ QString reminderSelect();
 // The stored reminders of reminderSelect() followed by `condition`, read on the database thread
 // straight into records: numbers are taken as SQLite stores them, not through their text, and
 // only the finished list comes back. A row reads exactly as reminderFromColumns() reads its text.
+// Rows that store the same rule, flags or weekday list share one copy of it.
 QCoro::Task<QList<ReminderRecord>> readReminders(CQuery& cQ, const QString& condition,
                                                  QList<SqlValue> params = {});
-
-// The record of the row `statement` stands on, whose columns are those of reminderSelect().
-ReminderRecord reminderFromStatement(const Statement& statement);
 
 } // namespace reminders

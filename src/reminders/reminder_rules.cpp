@@ -13,6 +13,8 @@ namespace reminders {
 namespace {
 
 constexpr int kSearchDays = 730;
+// Where reminders that never fire sort: the first moment of this day.
+const QDate kFarFutureDay(2100, 1, 1);
 
 const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
                                                  "May",       "June",     "July",     "August",
@@ -244,37 +246,34 @@ bool _matchesDate(const ReminderRecord& record, const QDate& date) {
 }
 
 QDateTime farFutureMoment(const Clock& clock) {
-    return localMoment(QDate(2100, 1, 1), QTime(0, 0), clock);
+    return localMoment(kFarFutureDay, QTime(0, 0), clock);
 }
-
-namespace {
-
-QDateTime farFutureMoment(const QTimeZone& zone) {
-    return localMoment(QDate(2100, 1, 1), QTime(0, 0), zone);
-}
-
-} // namespace
 
 QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
                           const QTimeZone& zone) {
+    return occurrenceAfter(record, after, WallClockZone(zone));
+}
+
+QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
+                          const WallClockZone& wallClock) {
     const QTime time(record.hour.value_or(0), record.minute.value_or(0));
     const RuleKind kind = ruleKindOf(record);
     if (kind == RuleKind::Once) {
         if (!record.year || !record.month || !record.day)
             return {};
         const QDateTime moment =
-            localMoment(QDate(*record.year, *record.month, *record.day), time, zone);
+            wallClock.at(QDate(*record.year, *record.month, *record.day), time);
         return moment.isValid() && moment > after ? moment : QDateTime();
     }
-    if (neverMatches(kind, record) || !after.isValid())
+    if (neverMatches(kind, record) || !after.isValid() || !time.isValid())
         return {};
-    const QDateTime local = zone.isValid() ? after.toTimeZone(zone) : after.toLocalTime();
-    CalendarDay day(local.date());
+    const qint64 afterMs = after.toMSecsSinceEpoch();
+    CalendarDay day(wallClock.dateAt(after));
     for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
         if (!matchesKind(kind, record, day))
             continue;
-        const QDateTime moment = localMoment(day.date(), time, zone);
-        if (moment > after)
+        QDateTime moment = wallClock.atWhenAfter(day.date(), time, afterMs);
+        if (moment.isValid())
             return moment;
     }
     return {};
@@ -286,12 +285,28 @@ QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
 
 QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
                              const QTimeZone& zone) {
+    return nextOccurrenceFrom(record, now, WallClockZone(zone));
+}
+
+QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
+                             const WallClockZone& wallClock) {
     if (ruleKindOf(record) == RuleKind::Once)
-        return localMoment(
+        return wallClock.at(
             QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
-            QTime(record.hour.value_or(0), record.minute.value_or(0)), zone);
-    const QDateTime next = occurrenceAfter(record, now, zone);
-    return next.isValid() ? next : farFutureMoment(zone);
+            QTime(record.hour.value_or(0), record.minute.value_or(0)));
+    const QDateTime next = occurrenceAfter(record, now, wallClock);
+    return next.isValid() ? next : wallClock.at(kFarFutureDay, QTime(0, 0));
+}
+
+WallClockZone occurrenceClock(const QDateTime& now, const QTimeZone& zone) {
+    if (!now.isValid())
+        return WallClockZone(zone);
+    constexpr qint64 kDayMs = 86'400'000;
+    // The search, and once-off reminders up to three years either side of now; readings are
+    // placed from their date's start to its end and sought a day either side, hence the margin.
+    constexpr qint64 kReachDays = std::max(kSearchDays, 3 * 366) + 4;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    return WallClockZone(zone, nowMs - kReachDays * kDayMs, nowMs + kReachDays * kDayMs);
 }
 
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale) {
@@ -355,14 +370,18 @@ QList<bool> markedDays(const QList<ReminderRecord>& records, const QDate& first,
     QList<bool> marked(std::max(count, 0), false);
     if (!first.isValid())
         return marked;
-    for (const ReminderRecord& record : records) {
-        const RuleKind kind = ruleKindOf(record);
-        if (!tintsCalendar(record, kind))
+    qsizetype unmarked = marked.size();
+    // Once every day is marked (a daily reminder does that), the other records change nothing.
+    for (auto record = records.cbegin(); record != records.cend() && unmarked > 0; ++record) {
+        const RuleKind kind = ruleKindOf(*record);
+        if (!tintsCalendar(*record, kind))
             continue;
         CalendarDay day(first);
         for (qsizetype i = 0; i < marked.size(); ++i, day.advance()) {
-            if (!marked[i] && matchesKind(kind, record, day))
+            if (!marked[i] && matchesKind(kind, *record, day)) {
                 marked[i] = true;
+                --unmarked;
+            }
         }
     }
     return marked;
@@ -381,8 +400,9 @@ void sortByNextOccurrence(QList<ReminderRecord>& records) {
         const bool valid = moment && moment->isValid();
         keys.push_back({valid, valid ? moment->toMSecsSinceEpoch() : 0, i});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.valid, a.msecs) < std::tie(b.valid, b.msecs);
+    // The position breaks ties, which keeps equal moments in their order without a stable sort.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.valid, a.msecs, a.index) < std::tie(b.valid, b.msecs, b.index);
     });
     QList<ReminderRecord> sorted;
     sorted.reserve(records.size());

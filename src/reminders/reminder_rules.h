@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reminders/reminder_record.h"
+#include "reminders/wall_clock_zone.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,12 +33,20 @@ QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock);
 // each reading of a clock's zone builds it anew.
 QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
                              const QTimeZone& zone);
+// The same on `wallClock`; a whole list placed on occurrenceClock(now, zone) asks the zone once.
+QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
+                             const WallClockZone& wallClock);
+// The wall clock of `zone` with its offsets read once for every reading the next occurrences
+// after `now` make, once-off reminders within three years of `now` included.
+WallClockZone occurrenceClock(const QDateTime& now, const QTimeZone& zone);
 
 // The first moment strictly after `after` at which the rule falls, read on the wall clock of
 // `zone`; the days searched are those of the 730 from `after`'s date on. Invalid when none of them
 // qualifies (and for a once-off reminder whose moment is not after `after`).
 QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
                           const QTimeZone& zone);
+QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
+                          const WallClockZone& wallClock);
 
 // One line that says the rule and the time of day, for example "Every Sun, Mon at 9:00 AM".
 QString _formatRuleSubtitle(const ReminderRecord& record, const QLocale& locale = QLocale());

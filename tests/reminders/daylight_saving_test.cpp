@@ -61,10 +61,17 @@ TEST_P(RemindersOnChangeDays, everyRuleFiresNextAtTheResolvedMoment) {
     once.day = change.day.day();
     records << once;
 
+    // The screen places a whole list on a clock that read the zone's offsets once.
+    const QDateTime now = clock.now();
+    const reminders::WallClockZone wallClock = reminders::occurrenceClock(now, clock.localZone());
+    ASSERT_TRUE(wallClock.covers(change.day));
     for (const ReminderRecord& r : records) {
         const QDateTime next = reminders::_getNextOccurrence(r, clock);
         EXPECT_TRUE(change.isResolved(next))
             << r.rule->toStdString() << " gave " << next.toString(Qt::ISODate).toStdString();
+        const QDateTime listed = reminders::nextOccurrenceFrom(r, now, wallClock);
+        EXPECT_TRUE(change.isResolved(listed))
+            << r.rule->toStdString() << " listed at " << listed.toString(Qt::ISODate).toStdString();
     }
     // The calendars mark the day itself.
     EXPECT_TRUE(reminders::_hasReminderOnDate(change.day, {once, monthly, yearly}));
