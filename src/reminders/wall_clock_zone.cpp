@@ -67,19 +67,7 @@ int WallClockZone::offsetAt(qint64 utcMs) const {
 // The rule of wallclock::at, read from the table: a time shown twice is its first moment, a
 // skipped time moves forward by the skip.
 qint64 WallClockZone::resolve(qint64 wallMs) const {
-    const int before = offsetAt(wallMs - kDayMs);
-    const int after = offsetAt(wallMs + kDayMs);
-    if (before == after)
-        return wallMs - qint64(before) * 1000;
-    std::optional<qint64> earliest;
-    for (const int offset : {before, after}) {
-        const qint64 candidate = wallMs - qint64(offset) * 1000;
-        if (offsetAt(candidate) == offset && (!earliest || candidate < *earliest))
-            earliest = candidate;
-    }
-    if (earliest)
-        return *earliest;
-    return wallMs - qint64(std::min(before, after)) * 1000;
+    return wallclock::resolve(wallMs, [this](qint64 utcMs) { return offsetAt(utcMs); });
 }
 
 QDateTime WallClockZone::moment(qint64 utcMs) const {

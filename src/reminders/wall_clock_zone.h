@@ -44,7 +44,7 @@ private:
 
     // The reading counted as if it were UTC, when the table answers for its date.
     std::optional<qint64> tableReading(const QDate& date, const QTime& time) const;
-    // The UTC moment of a reading the table answers for.
+    // The UTC moment of a reading the table answers for, by the rule of wallclock::resolve.
     qint64 resolve(qint64 wallMs) const;
     // The offset in force at `utcMs`, which lies inside the table's stretch.
     int offsetAt(qint64 utcMs) const;

@@ -1,40 +1,8 @@
 #include "store/wall_clock.h"
 
-#include <algorithm>
-#include <functional>
-#include <optional>
-
 namespace wallclock {
 
 namespace {
-
-constexpr qint64 kDayMs = 86'400'000;
-
-// The wall-clock offset from UTC, in seconds, at the UTC moment `utcMs`.
-using OffsetAt = std::function<int(qint64 utcMs)>;
-
-// The UTC moment of the wall-clock reading `wallMs` (the reading's fields counted as if they were
-// UTC). Offsets are taken a day either side, which brackets any single change of offset.
-qint64 resolve(qint64 wallMs, const OffsetAt& offsetAt) {
-    const int before = offsetAt(wallMs - kDayMs);
-    const int after = offsetAt(wallMs + kDayMs);
-    // The usual day, one offset either side: whether or not that offset holds at the reading,
-    // both ways below give this moment, so it is taken without asking the zone again.
-    if (before == after)
-        return wallMs - qint64(before) * 1000;
-    std::optional<qint64> earliest;
-    for (const int offset : {before, after}) {
-        const qint64 candidate = wallMs - qint64(offset) * 1000;
-        if (offsetAt(candidate) == offset && (!earliest || candidate < *earliest))
-            earliest = candidate;
-    }
-    if (earliest)
-        return *earliest;
-    // Skipped: the clocks jumped forward past the reading. Reading it with the offset in force
-    // before the jump lands the same length of time past the jump as the reading lies past its
-    // start, which is the reading moved forward by the jump.
-    return wallMs - qint64(std::min(before, after)) * 1000;
-}
 
 qint64 wallReading(const QDate& date, const QTime& time) {
     return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();

@@ -6,6 +6,9 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <optional>
+
 // Dates and times of day as people read them off a clock on the wall, turned into real moments.
 //
 // A wall-clock time does not always name exactly one moment: when daylight-saving time starts,
@@ -34,5 +37,33 @@ QDateTime fromIsoText(const QString& iso, const QTimeZone& zone);
 // "yyyy-MM-dd 00:00:00": where `date` begins among stored wall-clock texts. Stored dates are
 // compared as texts, so a day whose first moment is 01:00 still begins at its 00:00:00 text.
 QString dayStartText(const QDate& date);
+
+// The UTC moment of the wall-clock reading `wallMs` (the reading's fields counted as if they were
+// UTC, in milliseconds), where `offsetAt(utcMs)` gives the zone's offset from UTC in seconds at a
+// UTC moment. Offsets are taken a day either side, which brackets any single change of offset.
+// A template, so that a caller with its own table of offsets pays no call through a function
+// object per question.
+template <typename OffsetAt>
+qint64 resolve(qint64 wallMs, const OffsetAt& offsetAt) {
+    constexpr qint64 kDayMs = 86'400'000;
+    const int before = offsetAt(wallMs - kDayMs);
+    const int after = offsetAt(wallMs + kDayMs);
+    // The usual day, one offset either side: whether or not that offset holds at the reading,
+    // both ways below give this moment, so it is taken without asking the zone again.
+    if (before == after)
+        return wallMs - qint64(before) * 1000;
+    std::optional<qint64> earliest;
+    for (const int offset : {before, after}) {
+        const qint64 candidate = wallMs - qint64(offset) * 1000;
+        if (offsetAt(candidate) == offset && (!earliest || candidate < *earliest))
+            earliest = candidate;
+    }
+    if (earliest)
+        return *earliest;
+    // Skipped: the clocks jumped forward past the reading. Reading it with the offset in force
+    // before the jump lands the same length of time past the jump as the reading lies past its
+    // start, which is the reading moved forward by the jump.
+    return wallMs - qint64(std::min(before, after)) * 1000;
+}
 
 } // namespace wallclock
