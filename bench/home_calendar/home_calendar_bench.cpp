@@ -68,17 +68,18 @@ void BM_RepaintMonthGrid(benchmark::State& state) {
                                QStringLiteral("https://example.test")},
                               interactions, interactions);
     testsupport::runTask(controller.list()._loadActivePrompts());
-    testsupport::runTask(controller.list()._loadDatesWithNotes());
     testsupport::runTask(controller.list()._updateFilterSelection(QStringLiteral("Journal")));
-    if (controller.list().reminders().size() != 1000 ||
-        controller.list().datesWithEntries().size() < 300)
-        throw std::runtime_error("the calendar's data did not load");
 
     HomeCalendar calendar(controller, clock);
     calendar.resize(900, 420);
     calendar.show();
     calendar.refresh();
+    // Paging to May reads the marks of its 42 days.
     calendar.view().setFocusedDay(QDate(2025, 5, 14));
+    testsupport::runTask(controller.tasks().idle());
+    if (controller.list().reminders().size() != 1000 ||
+        controller.list().datesWithEntries().size() < 35)
+        throw std::runtime_error("the calendar's data did not load");
     QApplication::processEvents();
     for (auto _ : state)
         calendar.view().repaint();

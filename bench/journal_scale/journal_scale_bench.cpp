@@ -6,8 +6,9 @@
 // file to use instead of writing a new one (it is opened in place, and gains the program's
 // indexes on the first opening).
 //
-// - BM_RefreshDashboard: the refresh's four loads (reminders with re-arming, calendar marks,
-//   overdue flag, the list of every day) until the list is in place.
+// - BM_RefreshDashboard: the refresh (the list of every day first, then the reminders with
+//   re-arming, the calendar marks of the month on show and the overdue flag) until the list's
+//   first screen is in place; whole_ms until the refresh ends.
 // - BM_RawFirstScreen: the list statement of every day, or of a search, through the C API, stopped
 //   after the first screen of cards (kFirstScreen rows): what the cards need to paint.
 // - BM_RawWholeList: the same statement read to its end, as the list reads it today.
@@ -72,11 +73,14 @@ struct JournalWorld {
         graph.createStartupSchema();
         // The ordering index needs IS_PINNED, which the start-up's patch adds after the opening.
         runTask(graph.database.database().ensureSearchIndex(), std::chrono::minutes(30));
-        // The full-text index fills behind the opening; the figures are taken once it is
-        // complete, as on every start after the first.
+        // The full-text index fills, and the b-tree indexes of a long file are built, behind the
+        // opening; the figures are taken once both are complete, as on every start after the
+        // first.
         QElapsedTimer filling;
         filling.start();
-        while (!graph.database.database().hasSearchIndex() && filling.elapsed() < 3600 * 1000)
+        while (!(graph.database.database().hasSearchIndex() &&
+                 graph.database.database().hasEntryIndexes()) &&
+               filling.elapsed() < 3600 * 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         fillSeconds = filling.elapsed() / 1000.0;
         controller = std::make_unique<HomeController>(
@@ -110,6 +114,7 @@ void addWorldCounters(benchmark::State& state) {
     state.counters["file_MB"] = world().fileMB;
     state.counters["corpus_write_s"] = world().writeSeconds;
     state.counters["first_open_s"] = world().openSeconds;
+    // The full-text filling and the b-tree indexes, both behind the opening.
     state.counters["index_fill_s"] = world().fillSeconds;
 }
 
@@ -214,14 +219,13 @@ struct FirstScreenClock {
 void BM_RefreshDashboard(benchmark::State& state) {
     HomeList& list = world().list();
     runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
+    // Without the refresh's opening pause, which waits for nothing.
+    list.setRefreshDelay(std::chrono::milliseconds(0));
     FirstScreenClock clock(list);
     double wholeMs = 0;
     for (auto _ : state) {
         clock.start();
-        runTask(list._loadActivePrompts(), std::chrono::minutes(5));
-        runTask(list._loadDatesWithNotes(), std::chrono::minutes(5));
-        runTask(list._checkOverdueStatus(), std::chrono::minutes(5));
-        runTask(list._loadEntriesForDate(list.dayForReload()), std::chrono::minutes(5));
+        runTask(list._refreshDashboard(), std::chrono::minutes(5));
         wholeMs += clock.started.nsecsElapsed() / 1e6;
         state.SetIterationTime(clock.shownMs / 1000.0);
     }
@@ -231,31 +235,40 @@ void BM_RefreshDashboard(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// The refresh's statements other than the list through the C API, beside the first screen of the
-// list: the raw floor of a refresh that paints its first cards.
+// The first screen of the list through the C API, which the refresh now reads before anything
+// else; the refresh's other statements (the reminders, the calendar marks of the month on show,
+// the overdue flag) are the counter others_ms, run after it.
 void BM_RawRefreshToFirstScreen(benchmark::State& state) {
     JournalWorld& w = world();
     sqlite3* db = nullptr;
     check(sqlite3_open(w.graph.database.databasePath().toUtf8().constData(), &db), db);
     const ComposedQuery list = homequery::composeEntryListQuery(HomeFilters(), kNow, kIndexed);
+    double othersMs = 0;
     for (auto _ : state) {
-        long long rows = readRows(db,
-                                  "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, "
-                                  "TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, "
-                                  "SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE FROM "
-                                  "USER_REMINDERS WHERE ISDELETED = 0",
-                                  {}, 0);
-        rows += readRows(db, "SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0",
+        long long rows = readRows(db, list.sql.toStdString(), {}, kFirstScreen);
+        state.PauseTiming();
+        QElapsedTimer others;
+        others.start();
+        rows += readRows(db,
+                         "SELECT REMINDERID, TITLE, BODY, HOUR, MINUTE, RECURRENCE_RULE, "
+                         "TARGET_YEAR, TARGET_MONTH, TARGET_DAY, WEEKDAYS, "
+                         "SHIFT_TO_FRIDAY, SHOW_ON_CALENDAR, IS_ACTIVE FROM "
+                         "USER_REMINDERS WHERE ISDELETED = 0",
                          {}, 0);
         rows += readRows(db,
-                         "SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
+                         "SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0 "
+                         "AND ENTRYDATE >= ? AND ENTRYDATE < ?",
+                         {"2025-05-26", "2025-07-07"}, 0);
+        rows += readRows(db,
+                         "SELECT 1 FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
                          "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND RECURRENCE_RULE IS NOT NULL AND "
-                         "RECURRENCE_RULE != 'NONE' AND RECURRENCE_RULE != 'null' GROUP BY "
-                         "ENTRY_TYPE",
+                         "RECURRENCE_RULE != 'NONE' AND RECURRENCE_RULE != 'null' LIMIT 1",
                          {"2025-06-15 00:00:00"}, 0);
-        rows += readRows(db, list.sql.toStdString(), {}, kFirstScreen);
+        othersMs += others.nsecsElapsed() / 1e6;
+        state.ResumeTiming();
         benchmark::DoNotOptimize(rows);
     }
+    state.counters["others_ms"] = othersMs / double(state.iterations());
     addWorldCounters(state);
     sqlite3_close(db);
 }

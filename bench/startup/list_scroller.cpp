@@ -23,9 +23,27 @@ bool visibleCardsRead(const EntryListView& list) {
     return true;
 }
 
+// The first screen is in place before the places of the other rows: waits until the row count
+// has not changed for two seconds (at most a minute).
+void waitForWholeList(const EntryListView& list) {
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    int rows = list.entryModel().rowCount();
+    while (unchanged.elapsed() < 2000 && total.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (list.entryModel().rowCount() != rows) {
+            rows = list.entryModel().rowCount();
+            unchanged.restart();
+        }
+    }
+}
+
 } // namespace
 
 std::vector<double> scrollWholeListByPages(EntryListView& list) {
+    waitForWholeList(list);
     QScrollBar* bar = list.verticalScrollBar();
     std::vector<double> times;
     while (bar->value() < bar->maximum()) {

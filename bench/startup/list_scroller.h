@@ -4,6 +4,7 @@
 
 class EntryListView;
 
-// Scrolls `list` from its top to its end one page at a time; each page is timed from the scroll
-// until it is painted with the entries of every card on it read. Returns the times in ms.
+// Waits for the whole list, then scrolls `list` from its top to its end one page at a time; each
+// page is timed from the scroll until it is painted with the entries of every card on it read.
+// Returns the times in ms.
 std::vector<double> scrollWholeListByPages(EntryListView& list);

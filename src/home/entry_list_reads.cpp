@@ -9,15 +9,29 @@
 namespace entryreads {
 
 QCoro::Task<homequery::SearchPath> choosePath(CQuery* cQ, bool indexComplete, HomeFilters filters) {
+    std::function<bool()> never = [] { return false; };
+    auto choosing = choosePathUnlessSuperseded(cQ, indexComplete, std::move(filters), std::move(never));
+    const std::optional<homequery::SearchPath> path = co_await choosing;
+    co_return path.value_or(homequery::SearchPath::PlainScan);
+}
+
+QCoro::Task<std::optional<homequery::SearchPath>>
+choosePathUnlessSuperseded(CQuery* cQ, bool indexComplete, HomeFilters filters,
+                           std::function<bool()> superseded) {
+    using Path = std::optional<homequery::SearchPath>;
     if (!indexComplete || !filters.isSearching || !searchindex::narrowsLike(filters.searchText))
-        co_return homequery::SearchPath::PlainScan;
+        co_return Path(homequery::SearchPath::PlainScan);
     const ComposedQuery probe =
         homequery::composeCandidateCountQuery(filters.searchText, kCandidateCap + 1);
-    auto counting = cQ->arrayQuery(probe.sql, probe.params);
-    const QList<TextRow> rows = co_await counting;
-    const int candidates = rows.value(0).value(0).toInt();
-    co_return candidates <= kCandidateCap ? homequery::SearchPath::IndexCandidates
-                                          : homequery::SearchPath::PlainScan;
+    const auto candidates = std::make_shared<int>(0);
+    auto counting = cQ->forEachRowUnlessSuperseded(
+        probe.sql, probe.params,
+        [candidates](const TextRow& row) { *candidates = row.value(0).toInt(); },
+        std::move(superseded));
+    if (!co_await counting)
+        co_return std::nullopt;
+    co_return Path(*candidates <= kCandidateCap ? homequery::SearchPath::IndexCandidates
+                                                : homequery::SearchPath::PlainScan);
 }
 
 QCoro::Task<std::optional<FirstRows>> readFirstRows(CQuery* cQ, ComposedQuery query,

@@ -23,6 +23,11 @@ constexpr int kCandidateCap = 4000;
 // The path the list's statements take: the full-text candidates only while the index is complete,
 // the term can use it and it is rare enough.
 QCoro::Task<homequery::SearchPath> choosePath(CQuery* cQ, bool indexComplete, HomeFilters filters);
+// The same for a load a newer one may supersede: its count of candidates is stopped on the
+// database thread then, and the answer is none.
+QCoro::Task<std::optional<homequery::SearchPath>>
+choosePathUnlessSuperseded(CQuery* cQ, bool indexComplete, HomeFilters filters,
+                           std::function<bool()> superseded);
 
 // The first rows of a list with their entries (composeEntryFirstRowsQuery).
 struct FirstRows {

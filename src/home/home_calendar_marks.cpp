@@ -13,6 +13,12 @@ QSet<int> typesOn(const QDate& day, const QHash<QString, QSet<int>>& datesWithEn
 
 } // namespace
 
+GridDays gridOfMonth(const QDate& dayOfMonth) {
+    const QDate firstOfMonth(dayOfMonth.year(), dayOfMonth.month(), 1);
+    const QDate first = firstOfMonth.addDays(1 - firstOfMonth.dayOfWeek());
+    return {first, first.addDays(6 * 7 - 1)};
+}
+
 bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders) {
     return reminders::_hasReminderOnDate(day, reminders);
 }

@@ -34,6 +34,13 @@ struct CalendarCellLook {
     QList<DayMark> markers;   // the marker row; empty: no row at all
 };
 
+// The days a month's grid shows: whole weeks from Monday, six rows.
+struct GridDays {
+    QDate first;
+    QDate last;
+};
+GridDays gridOfMonth(const QDate& dayOfMonth);
+
 // Whether an active reminder shown on the calendar falls on `day`. The rules "WEEKDAYS" and
 // "MONTHLY_NTH" never mark the home calendar.
 bool _hasReminderOnDate(const QDate& day, const QList<ReminderRecord>& reminders);

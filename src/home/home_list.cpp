@@ -3,6 +3,7 @@
 
 #include "home/entry_card_rules.h"
 #include "home/entry_list_reads.h"
+#include "home/home_calendar_marks.h"
 #include "kit/task_set.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -67,7 +68,11 @@ HomeList::HomeList(HomeServices services, TaskSet& tasks, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_tasks(tasks)
-    , m_focusedDay(m_services.clock.now()) {}
+    , m_focusedDay(m_services.clock.now()) {
+    const homecalendar::GridDays grid = homecalendar::gridOfMonth(m_focusedDay.date());
+    m_marksFirstDay = grid.first;
+    m_marksLastDay = grid.last;
+}
 
 bool HomeList::alive(const Guard& self) {
     return self && !self->m_tasks.isClosed();
@@ -85,8 +90,15 @@ QDateTime HomeList::dayForReload() const {
 // --- loads ---
 
 QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
+    auto firstScreen = loadFirstScreen(std::move(day));
+    std::optional<RestOfList> rest = co_await firstScreen;
+    if (rest)
+        co_await _readRestOfList(std::move(*rest));
+}
+
+QCoro::Task<std::optional<HomeList::RestOfList>> HomeList::loadFirstScreen(QDateTime day) {
     if (m_tasks.isClosed())
-        co_return;
+        co_return std::nullopt;
     const Guard self(this);
     m_isLoading = true;
     emit dayListLoading();
@@ -95,47 +107,53 @@ QCoro::Task<> HomeList::_loadEntriesForDate(QDateTime day) {
     // The first screen of rows is read and shown at once; then the places of all rows, and the
     // entries of the others a page at a time as the list is scrolled. A newer load stops each of
     // these statements on the database thread.
-    const quint64 load = m_listLoads.start();
-    const HomeFilters filters = m_filters;
-    const QDateTime listDay = localDay(day);
-    homequery::SearchPath path = homequery::SearchPath::PlainScan;
+    RestOfList rest;
+    rest.load = m_listLoads.start();
+    rest.filters = m_filters;
+    rest.listDay = localDay(day);
     std::optional<entryreads::FirstRows> first;
     try {
-        auto choosing =
-            entryreads::choosePath(&m_services.cQ, m_services.db.hasSearchIndex(), filters);
-        path = co_await choosing;
-        auto reading = entryreads::readFirstRows(
-            &m_services.cQ,
-            homequery::composeEntryFirstRowsQuery(filters, listDay, path, EntryRows::kPageSize),
-            m_listLoads.supersededCheck(load));
-        first = co_await reading;
+        auto choosing = entryreads::choosePathUnlessSuperseded(
+            &m_services.cQ, m_services.db.hasSearchIndex(), rest.filters,
+            m_listLoads.supersededCheck(rest.load));
+        const std::optional<homequery::SearchPath> path = co_await choosing;
+        if (path) {
+            rest.path = *path;
+            auto reading = entryreads::readFirstRows(
+                &m_services.cQ,
+                homequery::composeEntryFirstRowsQuery(rest.filters, rest.listDay, rest.path,
+                                                      EntryRows::kPageSize),
+                m_listLoads.supersededCheck(rest.load));
+            first = co_await reading;
+        }
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading entries: ") + errorText(error));
-        if (alive(self) && m_listLoads.isLatest(load))
+        if (alive(self) && m_listLoads.isLatest(rest.load))
             endLoadingUnchanged();
-        co_return;
+        co_return std::nullopt;
     }
     // A superseded load leaves the list to the newer one, also when it ended before it was told.
-    if (!alive(self) || !first || !m_listLoads.isLatest(load))
-        co_return;
+    if (!alive(self) || !first || !m_listLoads.isLatest(rest.load))
+        co_return std::nullopt;
     const bool whole = first->keys.rowIds.size() < size_t(EntryRows::kPageSize);
-    auto rows = std::make_shared<EntryRows>(first->keys);
-    if (!rows->isEmpty())
-        rows->storePage(0, first->entries);
-    replaceRows(rows);
-    if (!whole)
-        co_await _readRestOfList(rows, filters, listDay, path, load);
+    rest.rows = std::make_shared<EntryRows>(first->keys);
+    if (!rest.rows->isEmpty())
+        rest.rows->storePage(0, first->entries);
+    replaceRows(rest.rows);
+    if (whole)
+        co_return std::nullopt;
+    co_return std::optional<RestOfList>(std::move(rest));
 }
 
-QCoro::Task<> HomeList::_readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
-                                        QDateTime listDay, homequery::SearchPath path,
-                                        quint64 load) {
+QCoro::Task<> HomeList::_readRestOfList(RestOfList rest) {
     const Guard self(this);
+    const std::shared_ptr<EntryRows> rows = rest.rows;
+    const quint64 load = rest.load;
     std::optional<EntryRows::Keys> keys;
     QHash<qint64, HomeEntry> firstPage;
     try {
         auto reading = entryreads::readKeys(
-            &m_services.cQ, homequery::composeEntryKeysQuery(filters, listDay, path),
+            &m_services.cQ, homequery::composeEntryKeysQuery(rest.filters, rest.listDay, rest.path),
             m_listLoads.supersededCheck(load));
         keys = co_await reading;
         // Written to meanwhile: the list is put in place anew, with its first page read again.
@@ -172,20 +190,36 @@ QCoro::Task<> HomeList::_readRestOfList(std::shared_ptr<EntryRows> rows, HomeFil
 
 QCoro::Task<> HomeList::_loadDatesWithNotes() {
     const Guard self(this);
+    // Only the days the calendar shows are read, through the by-date index: a date sorts as its
+    // text, and every date of a day shown ("yyyy-MM-dd", then a space or "T" and the time) lies
+    // from the first shown day's key up to the key of the day after the last.
+    const quint64 load = m_markLoads.start();
+    const QStringList range{encodings::dayKey(m_marksFirstDay),
+                            encodings::dayKey(m_marksLastDay.addDays(1))};
     const auto days = std::make_shared<DayTypes>();
     try {
         auto loading = m_services.cQ.forEachRow(
-            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0"),
-            {}, [days](const TextRow& row) { days->add(row); });
+            QStringLiteral("SELECT ENTRYDATE, ENTRY_TYPE FROM JOURNAL_ENTRIES WHERE ISHIDDEN = 0 "
+                           "AND ENTRYDATE >= ? AND ENTRYDATE < ?"),
+            range, [days](const TextRow& row) { days->add(row); });
         co_await loading;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Database sync delayed: ") + errorText(error));
         co_return;
     }
-    if (!alive(self))
+    // The marks of days shown since then come with a newer load.
+    if (!alive(self) || !m_markLoads.isLatest(load))
         co_return;
     m_datesWithEntries = std::move(days->types);
     emit changed();
+}
+
+QCoro::Task<> HomeList::showMarksOfDays(QDate first, QDate last) {
+    if (first == m_marksFirstDay && last == m_marksLastDay)
+        co_return;
+    m_marksFirstDay = first;
+    m_marksLastDay = last;
+    co_await _loadDatesWithNotes();
 }
 
 QCoro::Task<> HomeList::_checkOverdueStatus() {
@@ -194,17 +228,13 @@ QCoro::Task<> HomeList::_checkOverdueStatus() {
     const QString today = wallclock::dayStartText(now.date());
     bool overdue = false;
     try {
-        auto counting = m_services.cQ.arrayQuery(
-            QStringLiteral("SELECT ENTRY_TYPE, COUNT(*) FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? "
-                           "AND ISHIDDEN = 0 AND ENTRY_TYPE = 1 AND ") +
-                encodings::kRepeatingRuleSql + QStringLiteral(" GROUP BY ENTRY_TYPE"),
+        // One such task is enough: the read stops at the first.
+        auto finding = m_services.cQ.existsQuery(
+            QStringLiteral("SELECT 1 FROM JOURNAL_ENTRIES WHERE ENTRYDATE < ? AND ISHIDDEN = 0 "
+                           "AND ENTRY_TYPE = 1 AND ") +
+                encodings::kRepeatingRuleSql + QStringLiteral(" LIMIT 1"),
             QStringList{today});
-        const QList<TextRow> rows = co_await counting;
-        for (const TextRow& row : rows) {
-            bool ok = false;
-            const int count = row.value(1).toInt(&ok);
-            overdue = overdue || (ok && count > 0);
-        }
+        overdue = co_await finding;
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error checking overdue status: ") + errorText(error));
         co_return;
@@ -248,6 +278,12 @@ QCoro::Task<> HomeList::_refreshDashboard() {
     co_await pause;
     if (!alive(self))
         co_return;
+    // The first screen of cards comes first; the calendar, the reminders and the overdue flag
+    // follow it, and the places of the rest of the list come last.
+    auto firstScreen = loadFirstScreen(dayForReload());
+    std::optional<RestOfList> rest = co_await firstScreen;
+    if (!alive(self))
+        co_return;
     co_await _loadActivePrompts();
     if (!alive(self))
         co_return;
@@ -257,7 +293,8 @@ QCoro::Task<> HomeList::_refreshDashboard() {
     co_await _checkOverdueStatus();
     if (!alive(self))
         co_return;
-    co_await _loadEntriesForDate(dayForReload());
+    if (rest)
+        co_await _readRestOfList(std::move(*rest));
 }
 
 QCoro::Task<> HomeList::_updateFilterSelection(QString choice) {

@@ -22,8 +22,8 @@
 class TaskSet;
 
 // The home screen's list and what decides it: the entry list with its filters (day, type, search,
-// cluttered), the calendar's marks (days with entries, reminders, overdue tasks) and the loads
-// that fill them from the database. Emits changed() after every state change and
+// cluttered), the calendar's marks (the days on show with entries, reminders, overdue tasks) and
+// the loads that fill them from the database. Emits changed() after every state change and
 // entriesReplaced() when a load put a new entry list in place.
 class HomeList : public QObject {
     Q_OBJECT
@@ -58,6 +58,8 @@ public:
 
     // --- loads ---
     QCoro::Task<> _loadEntriesForDate(QDateTime day);
+    // The calendar's marks of the days set by showMarksOfDays (at first the grid of the focused
+    // day's month).
     QCoro::Task<> _loadDatesWithNotes();
     QCoro::Task<> _checkOverdueStatus();
     // Also arms every active reminder again.
@@ -81,6 +83,9 @@ public:
     // --- calendar ---
     bool isSelectedDay(const QDate& day) const;
     QCoro::Task<> daySelected(QDateTime selected, QDateTime focused);
+    // The calendar shows the days from `first` to `last`: their marks are read unless they are
+    // those of the days already read.
+    QCoro::Task<> showMarksOfDays(QDate first, QDate last);
 
     // --- for the screen's opening and its notification taps ---
     // No day selected.
@@ -129,9 +134,20 @@ private:
     static bool alive(const Guard& self);
     void replaceRows(std::shared_ptr<EntryRows> rows);
     QCoro::Task<> readPage(std::shared_ptr<EntryRows> rows, int page);
-    // After the first screen of `rows`: the places of all rows, added to it.
-    QCoro::Task<> _readRestOfList(std::shared_ptr<EntryRows> rows, HomeFilters filters,
-                                  QDateTime listDay, homequery::SearchPath path, quint64 load);
+    // What a list load needs to read the rest of a list after its first screen.
+    struct RestOfList {
+        std::shared_ptr<EntryRows> rows; // the list in place, its first screen read
+        HomeFilters filters;
+        QDateTime listDay;
+        homequery::SearchPath path = homequery::SearchPath::PlainScan;
+        quint64 load = 0;
+    };
+    // The first half of _loadEntriesForDate: reads the first screen of rows and puts the list in
+    // place. Returns what reading the rest needs; none when the first screen holds the whole list
+    // or the load failed or was superseded.
+    QCoro::Task<std::optional<RestOfList>> loadFirstScreen(QDateTime day);
+    // After the first screen of `rest.rows`: the places of all rows, added to it.
+    QCoro::Task<> _readRestOfList(RestOfList rest);
     // Takes the rows whose entries are gone out of `rows`, telling the view when they are shown.
     void removeMissing(const std::shared_ptr<EntryRows>& rows, const QList<int>& missing);
 
@@ -141,7 +157,12 @@ private:
 
     bool m_isLoading = true;
     std::shared_ptr<EntryRows> m_rows = std::make_shared<EntryRows>();
+    // The marks of the days from m_marksFirstDay to m_marksLastDay, by day key.
     QHash<QString, QSet<int>> m_datesWithEntries;
+    QDate m_marksFirstDay;
+    QDate m_marksLastDay;
+    // A newer marks load (other days on show) wins over an older one.
+    LoadSequence m_markLoads;
     QList<ReminderRecord> m_reminders;
     QDateTime m_focusedDay;
     HomeFilters m_filters;

@@ -15,6 +15,8 @@ AppDatabase::AppDatabase(const DocumentsFolder& documents)
 }
 
 AppDatabase::~AppDatabase() {
+    // An index being built behind the statements stops at once instead of holding the exit up.
+    m_worker->jobQueued();
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
@@ -25,11 +27,13 @@ void AppDatabase::post(std::function<void(SqliteConnection&)> job,
     if (m_path.isEmpty())
         m_path = QDir(m_documents.path()).filePath(kFileName);
     DatabaseWorker* worker = m_worker;
+    worker->jobQueued();
     // Queued calls to one receiver are delivered in the order they were posted, which is what
     // keeps the statements in the order the callers issued them.
     QMetaObject::invokeMethod(
         worker,
         [worker, path = m_path, job = std::move(job), onFailure = std::move(onFailure)] {
+            worker->jobStarted();
             SqliteConnection* connection = nullptr;
             try {
                 connection = &worker->connection(path);
@@ -44,6 +48,10 @@ void AppDatabase::post(std::function<void(SqliteConnection&)> job,
 
 bool AppDatabase::hasSearchIndex() const {
     return m_worker->hasSearchIndex();
+}
+
+bool AppDatabase::hasEntryIndexes() const {
+    return m_worker->hasEntryIndexes();
 }
 
 void AppDatabase::setSearchIndexFilling(SearchIndexFilling filling) {

@@ -45,6 +45,9 @@ public:
     // Whether searches may narrow their LIKE through the full-text index (see search_index.h):
     // only once it is complete.
     bool hasSearchIndex() const;
+    // Whether the file has every index of the entries; a long file that lacked some opens without
+    // them and gets them behind the statements (see SearchIndexFilling).
+    bool hasEntryIndexes() const;
     // How a file without the full-text index gets it; set before the first statement.
     void setSearchIndexFilling(SearchIndexFilling filling);
     // Creates whatever search structure is missing on the database thread and fills what the

@@ -8,10 +8,6 @@
 
 namespace {
 
-// SQLite steps between two questions whether the running load is superseded: a fraction of a
-// millisecond of work, so a superseded statement stops at once and a running one barely notices.
-constexpr int kStepsBetweenChecks = 4000;
-
 // The rows of `sql`, one by one. The row passed is reused for the next one: while `visit` keeps
 // no copy of the list itself, nothing is allocated for it per row.
 void visitRows(SqliteConnection& c, const QString& sql, const QList<SqlValue>& values,
@@ -26,27 +22,6 @@ void visitRows(SqliteConnection& c, const QString& sql, const QList<SqlValue>& v
         visit(std::as_const(row));
     }
 }
-
-// Interrupts the connection's statements while `superseded` answers true; removed when it ends.
-class SupersededInterrupt {
-public:
-    SupersededInterrupt(SqliteConnection& connection, const std::function<bool()>& superseded)
-        : m_db(connection.handle())
-        , m_superseded(superseded) {
-        sqlite3_progress_handler(m_db, kStepsBetweenChecks, &SupersededInterrupt::ask, this);
-    }
-    ~SupersededInterrupt() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
-    SupersededInterrupt(const SupersededInterrupt&) = delete;
-    SupersededInterrupt& operator=(const SupersededInterrupt&) = delete;
-
-private:
-    static int ask(void* self) {
-        return static_cast<SupersededInterrupt*>(self)->m_superseded() ? 1 : 0;
-    }
-
-    sqlite3* m_db;
-    const std::function<bool()>& m_superseded;
-};
 
 QList<SqlValue> asTextValues(const QStringList& params) {
     QList<SqlValue> values;
@@ -108,7 +83,7 @@ QCoro::Task<bool> CQuery::forEachRowUnlessSuperseded(QString sql, QStringList pa
         if (superseded())
             return false; // a newer load was started while this one waited its turn
         try {
-            const SupersededInterrupt interrupt(c, superseded);
+            const InterruptWhen interrupt(c, superseded);
             visitRows(c, sql, values, visit);
         } catch (const DatabaseError& error) {
             if (error.code() == SQLITE_INTERRUPT && superseded())

@@ -5,6 +5,8 @@
 #include "store/schema.h"
 #include "store/search_index.h"
 
+#include <QTimer>
+
 SqliteConnection& DatabaseWorker::connection(const QString& path) {
     if (!m_attempted) {
         m_attempted = true;
@@ -37,10 +39,13 @@ void DatabaseWorker::open(const QString& path) {
 void DatabaseWorker::setSearchIndexFilling(SearchIndexFilling filling) {
     m_chunkRows = filling.chunkRows;
     m_fillInBackground = filling.inBackground;
+    m_inlineIndexRows = filling.inlineIndexRows;
+    m_indexBuildPauseMs = int(filling.indexBuildPause.count());
 }
 
 void DatabaseWorker::ensureSearchIndex(SqliteConnection& connection) {
     try {
+        ensureEntryIndexes(connection);
         const searchindex::Readiness readiness = searchindex::prepare(connection);
         m_hasSearchIndex = readiness == searchindex::Readiness::Complete;
         if (readiness != searchindex::Readiness::Filling)
@@ -81,6 +86,52 @@ void DatabaseWorker::fillInBackground() {
             scheduleFilling();
     } catch (const std::exception& error) {
         // Tried again at the next opening or repair pass; searches stay on the plain scan.
+        reportSkipped(error);
+    }
+}
+
+void DatabaseWorker::ensureEntryIndexes(SqliteConnection& connection) {
+    const QList<searchindex::IndexDefinition> missing = searchindex::missingIndexes(connection);
+    if (missing.isEmpty()) {
+        m_hasEntryIndexes = true;
+        return;
+    }
+    // A long journal opens at once; building these over its rows takes seconds.
+    if (searchindex::atMostEntries(connection, m_inlineIndexRows)) {
+        searchindex::createIndexes(connection, missing, [] { return false; });
+        m_hasEntryIndexes = true;
+        return;
+    }
+    m_hasEntryIndexes = false;
+    if (m_fillInBackground)
+        scheduleIndexBuild();
+}
+
+void DatabaseWorker::scheduleIndexBuild() {
+    if (m_indexBuildScheduled)
+        return;
+    m_indexBuildScheduled = true;
+    QTimer::singleShot(std::chrono::milliseconds(m_indexBuildPauseMs.load()), this,
+                       &DatabaseWorker::buildIndexesWhenIdle);
+}
+
+void DatabaseWorker::buildIndexesWhenIdle() {
+    m_indexBuildScheduled = false;
+    if (!m_connection)
+        return;
+    if (m_queuedJobs.load() > 0) {
+        scheduleIndexBuild();
+        return;
+    }
+    try {
+        const bool built = searchindex::createIndexes(
+            *m_connection, searchindex::missingIndexes(*m_connection),
+            [this] { return m_queuedJobs.load() > 0; });
+        m_hasEntryIndexes = built;
+        if (!built)
+            scheduleIndexBuild();
+    } catch (const std::exception& error) {
+        // Tried again at the next opening or repair pass.
         reportSkipped(error);
     }
 }

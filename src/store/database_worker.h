@@ -27,6 +27,14 @@ public:
     void ensureSearchIndex(SqliteConnection& connection);
     // Fills one chunk; returns whether the index is complete.
     bool fillSearchIndexChunk(SqliteConnection& connection);
+    // Whether the file has every index of the entries (see searchindex::indexDefinitions); a long
+    // file that lacked some gets them behind the opening. Read from any thread.
+    bool hasEntryIndexes() const { return m_hasEntryIndexes.load(); }
+
+    // A job was queued for the database thread, and a queued job starts (from any thread): an
+    // index being built behind the user's statements stops for a queued one.
+    void jobQueued() { ++m_queuedJobs; }
+    void jobStarted() { --m_queuedJobs; }
 
 private:
     void open(const QString& path);
@@ -34,6 +42,11 @@ private:
     void scheduleFilling();
     void fillInBackground();
     void reportSkipped(const std::exception& error);
+    // Creates the missing indexes of the entries: on the spot in a short file, else behind.
+    void ensureEntryIndexes(SqliteConnection& connection);
+    void scheduleIndexBuild();
+    // Builds the missing indexes while no job waits; one that gives way is built again later.
+    void buildIndexesWhenIdle();
 
     bool m_attempted = false;
     std::unique_ptr<SqliteConnection> m_connection;
@@ -42,4 +55,9 @@ private:
     std::atomic<int> m_chunkRows = SearchIndexFilling().chunkRows;
     std::atomic<bool> m_fillInBackground = SearchIndexFilling().inBackground;
     bool m_fillingScheduled = false;
+    std::atomic<bool> m_hasEntryIndexes = false;
+    std::atomic<int> m_queuedJobs = 0;
+    std::atomic<int> m_inlineIndexRows = SearchIndexFilling().inlineIndexRows;
+    std::atomic<int> m_indexBuildPauseMs = int(SearchIndexFilling().indexBuildPause.count());
+    bool m_indexBuildScheduled = false;
 };

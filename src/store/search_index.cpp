@@ -1,7 +1,10 @@
 #include "store/search_index.h"
 
 #include "store/app_database.h"
+#include "store/database_error.h"
 #include "store/sqlite_connection.h"
+
+#include <sqlite3.h>
 
 #include <limits>
 #include <optional>
@@ -171,11 +174,6 @@ Readiness prepare(SqliteConnection& connection) {
     if (!tables.contains(QStringLiteral("JOURNAL_ENTRIES")))
         return Readiness::Unavailable;
     const QSet<QString> columns = entryColumns(connection);
-    const QSet<QString> indexes = namesOf(connection, QStringLiteral("index"));
-    for (const IndexDefinition& index : indexDefinitions())
-        if (!indexes.contains(index.name) && hasColumns(columns, index.columns))
-            connection.exec(index.creation);
-
     if (!columns.contains(QStringLiteral("ENTRYCONTENT")))
         return Readiness::Unavailable;
     if (!isWhole(connection, tables))
@@ -214,7 +212,43 @@ bool fewLeft(SqliteConnection& connection, int rows) {
                    {firstUnbuilt(watermark), qint64(rows) + 1}) <= rows;
 }
 
+QList<IndexDefinition> missingIndexes(SqliteConnection& connection) {
+    QList<IndexDefinition> missing;
+    if (!namesOf(connection, QStringLiteral("table")).contains(QStringLiteral("JOURNAL_ENTRIES")))
+        return missing;
+    const QSet<QString> columns = entryColumns(connection);
+    const QSet<QString> indexes = namesOf(connection, QStringLiteral("index"));
+    for (const IndexDefinition& index : indexDefinitions())
+        if (!indexes.contains(index.name) && hasColumns(columns, index.columns))
+            missing.append(index);
+    return missing;
+}
+
+bool atMostEntries(SqliteConnection& connection, int rows) {
+    return countOf(connection,
+                   QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM JOURNAL_ENTRIES LIMIT ?)"),
+                   {qint64(rows) + 1}) <= rows;
+}
+
+bool createIndexes(SqliteConnection& connection, const QList<IndexDefinition>& indexes,
+                   const std::function<bool()>& giveWay) {
+    for (const IndexDefinition& index : indexes) {
+        try {
+            const InterruptWhen interrupt(connection, giveWay);
+            connection.exec(index.creation);
+        } catch (const DatabaseError& error) {
+            // Rolled back whole; made again from the start the next time.
+            if (error.code() == SQLITE_INTERRUPT)
+                return false;
+            throw;
+        }
+    }
+    return true;
+}
+
 Readiness prepareAndFill(SqliteConnection& connection) {
+    for (const IndexDefinition& index : missingIndexes(connection))
+        connection.exec(index.creation);
     const Readiness readiness = prepare(connection);
     if (readiness != Readiness::Filling)
         return readiness;

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
 class SqliteConnection;
 
 // How the full-text index of a file that lacks it is filled after the opening.
@@ -13,6 +16,13 @@ struct SearchIndexFilling {
     // Chunk after chunk on the database thread, the user's statements in between; off, only
     // AppDatabase::fillSearchIndexChunk() fills it (tests that stop half-way).
     bool inBackground = true;
+    // A file with at most this many entries gets its missing indexes on the spot; a longer one
+    // opens without them and they are built behind it, once nothing else waits (reads work
+    // without them meanwhile, only slower).
+    int inlineIndexRows = 20000;
+    // How long the database thread must have had nothing to do before such a build starts or
+    // starts again after it gave way to a statement.
+    std::chrono::milliseconds indexBuildPause{500};
 };
 
 
@@ -54,10 +64,10 @@ enum class Readiness {
     Complete,
 };
 
-// Creates whatever is missing: each index whose columns exist, and the full-text table with its
-// state and triggers. When any piece of the full-text index was missing, it is made again empty
-// (writes made meanwhile never reached it) and waits to be filled. Fills nothing itself, so it is
-// quick on any file. Throws on a database error.
+// Creates whatever of the full-text index is missing: the table with its state and triggers (the
+// indexes above are missingIndexes and createIndexes). When any piece was missing, it is made
+// again empty (writes made meanwhile never reached it) and waits to be filled. Fills nothing
+// itself, so it is quick on any file. Throws on a database error.
 Readiness prepare(SqliteConnection& connection);
 
 // Indexes up to `rows` more entries above the watermark in one transaction and moves the
@@ -67,7 +77,18 @@ Readiness fillChunk(SqliteConnection& connection, int rows);
 // Whether at most `rows` entries wait to be indexed.
 bool fewLeft(SqliteConnection& connection, int rows);
 
-// prepare() and everything filled at once (a file being written from scratch).
+// The indexes above that the file lacks and whose columns it has.
+QList<IndexDefinition> missingIndexes(SqliteConnection& connection);
+
+// Whether the file holds at most `rows` entries.
+bool atMostEntries(SqliteConnection& connection, int rows);
+
+// Creates `indexes` one after the other. A creation stops (and is rolled back) as soon as
+// `giveWay` answers true; returns whether all were created. Throws on any other database error.
+bool createIndexes(SqliteConnection& connection, const QList<IndexDefinition>& indexes,
+                   const std::function<bool()>& giveWay);
+
+// The missing indexes, prepare() and everything filled at once (a file being written from scratch).
 Readiness prepareAndFill(SqliteConnection& connection);
 
 // The LIKE pattern `%term%` can be narrowed by the full-text index: the term holds a run of three

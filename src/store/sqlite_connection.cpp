@@ -166,3 +166,24 @@ std::optional<QByteArrayView> Statement::textColumn(int column) const {
 void Statement::fail(int code) const {
     throw DatabaseError(errorText(m_connection.handle(), code), code);
 }
+
+namespace {
+
+// SQLite steps between two questions whether to stop.
+constexpr int kStepsBetweenChecks = 4000;
+
+} // namespace
+
+InterruptWhen::InterruptWhen(SqliteConnection& connection, const std::function<bool()>& stop)
+    : m_db(connection.handle())
+    , m_stop(stop) {
+    sqlite3_progress_handler(m_db, kStepsBetweenChecks, &InterruptWhen::ask, this);
+}
+
+InterruptWhen::~InterruptWhen() {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int InterruptWhen::ask(void* self) {
+    return static_cast<InterruptWhen*>(self)->m_stop() ? 1 : 0;
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -65,4 +66,20 @@ private:
 
     SqliteConnection& m_connection;
     sqlite3_stmt* m_statement = nullptr;
+};
+
+// While it exists, the connection's statements ask `stop` every few thousand SQLite steps (a
+// fraction of a millisecond of work) and are interrupted (SQLITE_INTERRUPT) once it answers true.
+class InterruptWhen {
+public:
+    InterruptWhen(SqliteConnection& connection, const std::function<bool()>& stop);
+    ~InterruptWhen();
+    InterruptWhen(const InterruptWhen&) = delete;
+    InterruptWhen& operator=(const InterruptWhen&) = delete;
+
+private:
+    static int ask(void* self);
+
+    sqlite3* m_db;
+    const std::function<bool()>& m_stop;
 };

@@ -3,6 +3,7 @@
 #include "editor/editor_controller.h"
 #include "editor/editor_interactions.h"
 #include "support/console_capture.h"
+#include "support/database_hold.h"
 #include "support/run_task.h"
 #include "support/scripted_asker.h"
 #include "support/service_graph.h"
@@ -67,22 +68,9 @@ protected:
         return open({std::nullopt, std::nullopt, QStringLiteral("2025-03-01"), type, std::nullopt});
     }
 
-    // Holds the database thread until release(), so that statements issued meanwhile are still
-    // waiting when the test closes the screen.
-    struct DatabaseHold {
-        explicit DatabaseHold(AppDatabase& database)
-            : held(database.run([gate = gate](SqliteConnection&) { gate->acquire(); })) {}
-        ~DatabaseHold() { release(); }
-        void release() {
-            if (!released)
-                gate->release();
-            released = true;
-            held.waitForFinished();
-        }
-        std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
-        QFuture<void> held;
-        bool released = false;
-    };
+    // Statements issued while it holds the database thread are still waiting when the test closes
+    // the screen.
+    using DatabaseHold = ::DatabaseHold;
 
     QStringList stored(const QString& column) const {
         return database.column("SELECT " + column + " FROM JOURNAL_ENTRIES ORDER BY ENTRYID");

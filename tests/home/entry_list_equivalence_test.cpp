@@ -78,7 +78,9 @@ QList<QStringList> rowsOf(const QString& path, const ComposedQuery& query) {
 }
 
 // How far the program got with the full-text index of the journal it lists.
-enum class IndexStage { Filling, Complete };
+// WithoutEntryIndexes: complete, but a long older file opens without the b-tree indexes of the
+// entries, which are built behind the opening; this one is read before they are.
+enum class IndexStage { Filling, Complete, WithoutEntryIndexes };
 
 class EntryListEquivalence : public testing::TestWithParam<IndexStage> {
 protected:
@@ -99,8 +101,14 @@ protected:
         });
         ASSERT_TRUE(QFile::copy(filling.databasePath(),
                                 fixtureAt(IndexStage::Complete).databasePath()));
+        ASSERT_TRUE(QFile::copy(filling.databasePath(),
+                                fixtureAt(IndexStage::WithoutEntryIndexes).databasePath()));
+        fixtureAt(IndexStage::WithoutEntryIndexes)
+            .database()
+            .setSearchIndexFilling({.chunkRows = 1000, .inBackground = false, .inlineIndexRows = 100});
         for (DatabaseFixture* fixture : fixtures) {
-            fixture->database().setSearchIndexFilling({.chunkRows = 1000, .inBackground = false});
+            if (fixture != fixtures[2])
+                fixture->database().setSearchIndexFilling({.chunkRows = 1000, .inBackground = false});
             runTask(fixture->database().customSelect("SELECT 1"));
             runTask(fixture->database().fillSearchIndexChunk());
             // ... and after, by plain SQL, through the triggers, on both sides of the watermark.
@@ -118,10 +126,19 @@ protected:
             });
         }
         DatabaseFixture& complete = fixtureAt(IndexStage::Complete);
-        while (!runTask(complete.database().fillSearchIndexChunk())) {
-        }
+        DatabaseFixture& unindexed = fixtureAt(IndexStage::WithoutEntryIndexes);
+        for (DatabaseFixture* fixture : {&complete, &unindexed})
+            while (!runTask(fixture->database().fillSearchIndexChunk())) {
+            }
         ASSERT_FALSE(filling.database().hasSearchIndex());
         ASSERT_TRUE(complete.database().hasSearchIndex());
+        ASSERT_TRUE(unindexed.database().hasSearchIndex());
+        const QString entryIndexes =
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+            "('JOURNAL_ENTRIES_NEWEST', 'JOURNAL_ENTRIES_DAYS')";
+        ASSERT_EQ(complete.column(entryIndexes), QStringList({"2"}));
+        ASSERT_EQ(unindexed.column(entryIndexes), QStringList({"0"}));
+        ASSERT_FALSE(unindexed.database().hasEntryIndexes());
     }
     static void TearDownTestSuite() {
         for (DatabaseFixture*& fixture : fixtures) {
@@ -131,7 +148,7 @@ protected:
     }
 
     static DatabaseFixture& fixtureAt(IndexStage stage) {
-        DatabaseFixture*& fixture = fixtures[stage == IndexStage::Filling ? 0 : 1];
+        DatabaseFixture*& fixture = fixtures[static_cast<int>(stage)];
         if (!fixture)
             fixture = new DatabaseFixture;
         return *fixture;
@@ -198,7 +215,7 @@ protected:
         }
     }
 
-    static inline DatabaseFixture* fixtures[2] = {nullptr, nullptr};
+    static inline DatabaseFixture* fixtures[3] = {nullptr, nullptr, nullptr};
 };
 
 const TypeFilter kTypes[] = {TypeFilter::All, TypeFilter::Journal, TypeFilter::Tasks};
@@ -291,10 +308,18 @@ TEST_P(EntryListEquivalence, theNumberOfCandidatesChoosesThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, EntryListEquivalence,
-                         testing::Values(IndexStage::Filling, IndexStage::Complete),
+                         testing::Values(IndexStage::Filling, IndexStage::Complete,
+                                         IndexStage::WithoutEntryIndexes),
                          [](const testing::TestParamInfo<IndexStage>& stage) {
-                             return stage.param == IndexStage::Filling ? "whileFilling"
-                                                                       : "complete";
+                             switch (stage.param) {
+                             case IndexStage::Filling:
+                                 return "whileFilling";
+                             case IndexStage::Complete:
+                                 return "complete";
+                             case IndexStage::WithoutEntryIndexes:
+                                 break;
+                             }
+                             return "withoutEntryIndexes";
                          });
 
 } // namespace

@@ -140,4 +140,76 @@ TEST_F(HomeCalendar, storedRemindersMarkTheirDaysByTheHomeRules) {
     EXPECT_EQ(reminderDays(2025, 2).size(), 28);
 }
 
+// The marks are read for the days on show only: at first the grid of the focused month, then that
+// of each month the calendar pages to. What is written meanwhile shows at the next refresh, for the
+// month on show.
+TEST_F(HomeCalendar, marksAreThoseOfTheDaysOnShow) {
+    insert({{.id = "march", .date = "2025-03-03 09:00:00"},
+            {.id = "dateOnly", .date = "2025-03-07", .type = 1},
+            {.id = "lastOfMarch", .date = "2025-03-31T23:30:00"},
+            {.id = "april", .date = "2025-04-15 09:00:00", .type = 1},
+            {.id = "beforeTheGrid", .date = "2025-02-23 23:59:59"},
+            {.id = "firstOfTheGrid", .date = "2025-02-24 00:00:00", .type = 1},
+            {.id = "old", .date = "2019-07-04 08:00:00"}});
+    const auto marks = [&] {
+        QStringList shown;
+        const QHash<QString, QSet<int>>& days = home().list().datesWithEntries();
+        for (auto day = days.cbegin(); day != days.cend(); ++day) {
+            QList<int> types = day.value().values();
+            std::sort(types.begin(), types.end());
+            QStringList typeTexts;
+            for (const int type : types)
+                typeTexts.append(QString::number(type));
+            shown.append(day.key() + ':' + typeTexts.join(','));
+        }
+        shown.sort();
+        return shown;
+    };
+    const auto showMonth = [&](int year, int month) {
+        const GridDays grid = gridOfMonth(QDate(year, month, 1));
+        run(home().list().showMarksOfDays(grid.first, grid.last));
+    };
+
+    run(home().list()._refreshDashboard());
+    EXPECT_EQ(marks(), QStringList({"2025-02-24:1", "2025-03-03:0", "2025-03-07:1",
+                                    "2025-03-31:0"}));
+    showMonth(2025, 4);
+    EXPECT_EQ(marks(), QStringList({"2025-03-31:0", "2025-04-15:1"}));
+    showMonth(2019, 7);
+    EXPECT_EQ(marks(), QStringList({"2019-07-04:0"}));
+
+    insert({{.id = "new", .date = "2019-07-20 10:00:00", .type = 1}});
+    database.prepareFile({"UPDATE JOURNAL_ENTRIES SET ENTRYDATE = '2019-07-05 08:00:00' WHERE "
+                          "ENTRYID = 'old'"});
+    run(home().list()._refreshDashboard());
+    EXPECT_EQ(marks(), QStringList({"2019-07-05:0", "2019-07-20:1"}));
+
+    database.prepareFile({"DELETE FROM JOURNAL_ENTRIES WHERE ENTRYID = 'new'",
+                          "UPDATE JOURNAL_ENTRIES SET ISHIDDEN = 1 WHERE ENTRYID = 'old'"});
+    run(home().list()._refreshDashboard());
+    EXPECT_TRUE(marks().isEmpty()) << marks().join(' ').toStdString();
+    showMonth(2025, 3);
+    EXPECT_EQ(marks(), QStringList({"2025-02-24:1", "2025-03-03:0", "2025-03-07:1",
+                                    "2025-03-31:0"}));
+}
+
+// A month's grid: whole weeks from the Monday on or before its first day, six of them.
+TEST(CalendarGrid, sixWeeksFromTheMondayOnOrBeforeTheFirst) {
+    const struct {
+        QDate dayOfMonth;
+        QDate first;
+        QDate last;
+    } cases[] = {
+        {QDate(2025, 3, 10), QDate(2025, 2, 24), QDate(2025, 4, 6)},
+        {QDate(2025, 6, 30), QDate(2025, 5, 26), QDate(2025, 7, 6)},
+        {QDate(2025, 9, 1), QDate(2025, 9, 1), QDate(2025, 10, 12)}, // starts on a Monday
+        {QDate(2024, 12, 31), QDate(2024, 11, 25), QDate(2025, 1, 5)},
+    };
+    for (const auto& c : cases) {
+        const GridDays grid = gridOfMonth(c.dayOfMonth);
+        EXPECT_EQ(grid.first, c.first) << c.dayOfMonth.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(grid.last, c.last) << c.dayOfMonth.toString(Qt::ISODate).toStdString();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "home_fixture.h"
 
 #include "home/entry_card_rules.h"
+#include "home/home_calendar_marks.h"
 #include "store/wall_clock.h"
 #include "support/daylight_saving_days.h"
 
@@ -52,6 +53,9 @@ TEST_P(HomeOnChangeDays, overdueIsADayBeforeTodayAllDayLong) {
 
 TEST_P(HomeOnChangeDays, theCalendarMarksTheDayOfEntriesAtSkippedTimes) {
     insert({{.id = "asked", .date = at(change.day, change.asked), .type = 1}});
+    // The calendar on the month of the change.
+    const homecalendar::GridDays grid = homecalendar::gridOfMonth(change.day);
+    run(home().list().showMarksOfDays(grid.first, grid.last));
     run(home().list()._loadDatesWithNotes());
     EXPECT_EQ(home().list().datesWithEntries().value(change.day.toString(Qt::ISODate)),
               QSet<int>({1}));

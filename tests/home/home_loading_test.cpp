@@ -301,6 +301,44 @@ TEST_F(HomeLoading, refreshLoadsRemindersMarksOverdueFlagAndList) {
     EXPECT_FALSE(home().list().isLoading());
 }
 
+// The first screen of cards waits for nothing else: the refresh puts the list in place before it
+// reads the reminders, the calendar marks and the overdue flag, and adds the rest of a long list
+// after them.
+TEST_F(HomeLoading, refreshPutsTheFirstScreenInPlaceBeforeItsOtherLoads) {
+    QList<EntryRow> rows = {{.id = "overdue", .date = "2025-03-01 09:00:00", .type = 1,
+                             .rule = "WEEKLY"}};
+    for (int i = 0; i < EntryRows::kPageSize + 10; ++i)
+        rows.append({.id = QStringLiteral("n%1").arg(i, 3, 10, QChar('0'))});
+    insert(rows);
+    insertReminders({{.id = "r1"}});
+    struct Seen {
+        int listed;
+        qsizetype reminders;
+        qsizetype markedDays;
+        bool overdue;
+    };
+    QList<Seen> seen;
+    QObject::connect(&home().list(), &HomeList::entriesReplaced, [&] {
+        seen.append({home().list().entries().size(), home().list().reminders().size(),
+                     home().list().datesWithEntries().size(), home().list().hasOverdueTasks()});
+    });
+    QList<int> appended;
+    QObject::connect(&home().list(), &HomeList::rowsAppending, [&](int, int last) {
+        appended.append(last + 1);
+        EXPECT_EQ(home().list().reminders().size(), 1);
+        EXPECT_EQ(home().list().datesWithEntries().size(), 2);
+        EXPECT_TRUE(home().list().hasOverdueTasks());
+    });
+    run(home().list()._refreshDashboard());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].listed, EntryRows::kPageSize);
+    EXPECT_EQ(seen[0].reminders, 0);
+    EXPECT_EQ(seen[0].markedDays, 0);
+    EXPECT_FALSE(seen[0].overdue);
+    EXPECT_EQ(appended, QList<int>({EntryRows::kPageSize + 11}));
+    EXPECT_EQ(home().list().entries().size(), EntryRows::kPageSize + 11);
+}
+
 TEST_F(HomeLoading, eachLoadPrintsItsLineAndKeepsItsStateWhenTheDatabaseFails) {
     insert({{.id = "kept"}});
     insertReminders({{.id = "r1"}});

@@ -1,6 +1,7 @@
 // A search typed over a slower one: the older statement stops on the database thread and its rows
 // never reach the list.
 #include "home_fixture.h"
+#include "support/database_hold.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,8 +108,11 @@ TEST_F(HomeSearchSupersede, aRunningSearchStopsWhenANewerOneStarts) {
 }
 
 TEST_F(HomeSearchSupersede, aSearchSupersededBeforeItsTurnNeverRuns) {
+    // Both are started before the database thread comes to the first.
+    DatabaseHold hold(database.database());
     home().tasks().start(home().list().searchTextChanged(slowTerm));
     home().tasks().start(home().list().searchTextChanged(newerTerm));
+    hold.release();
     settle();
 
     EXPECT_EQ(like->callsFor("%lp%"), 0);

@@ -271,6 +271,58 @@ TEST(SearchIndex, aLongJournalIsIndexedBehindTheStatementsOfTheUser) {
     EXPECT_EQ(indexPairs(fixture, "JOURNAL_ENTRIES_SEARCH"), freshIndexPairs(fixture));
 }
 
+// A long older file opens without the b-tree indexes of its entries: its statements run at once
+// and the indexes are built behind them; the repair pass makes a missing one again, also behind.
+TEST(SearchIndex, aLongOlderFileGetsItsEntryIndexesBehindTheOpening) {
+    DatabaseFixture fixture;
+    prepareOlderFile(fixture, 300);
+    fixture.database().setSearchIndexFilling(
+        {.chunkRows = 1000, .inBackground = false, .inlineIndexRows = 100});
+    open(fixture);
+    EXPECT_FALSE(fixture.database().hasEntryIndexes());
+    EXPECT_EQ(indexNames(fixture), QStringList());
+    // Read without them meanwhile.
+    const SelectResult newest = runTask(fixture.database().customSelect(
+        "SELECT ENTRYID FROM JOURNAL_ENTRIES ORDER BY IS_PINNED DESC, ENTRYDATE DESC, ENTRYID "
+        "DESC LIMIT 2"));
+    ASSERT_EQ(newest.rows.size(), 2);
+    EXPECT_EQ(sqlValueToText(newest.rows[0].value(0)), "e99");
+
+    const auto waitForIndexes = [&fixture](const char* when) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!fixture.database().hasEntryIndexes() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(fixture.database().hasEntryIndexes()) << when;
+        EXPECT_EQ(indexNames(fixture), kIndexes) << when;
+    };
+    fixture.database().setSearchIndexFilling({.chunkRows = 1000,
+                                              .inBackground = true,
+                                              .inlineIndexRows = 100,
+                                              .indexBuildPause = std::chrono::milliseconds(0)});
+    runTask(fixture.database().ensureSearchIndex());
+    waitForIndexes("after the opening");
+
+    fixture.prepareFile({"DROP INDEX JOURNAL_ENTRIES_NEWEST"});
+    runTask(fixture.database().ensureSearchIndex());
+    waitForIndexes("after the repair pass");
+}
+
+// A build behind the statements gives way to a queued one: stopped, it leaves nothing half-made
+// and is made whole the next time.
+TEST(SearchIndex, anIndexBuildThatGivesWayLeavesNoIndex) {
+    DatabaseFixture fixture;
+    prepareOlderFile(fixture, 5000);
+    SqliteConnection connection(fixture.databasePath());
+    const QList<searchindex::IndexDefinition> missing = searchindex::missingIndexes(connection);
+    ASSERT_EQ(missing.size(), 2);
+    EXPECT_FALSE(searchindex::createIndexes(connection, missing, [] { return true; }));
+    EXPECT_EQ(indexNames(fixture), QStringList());
+    EXPECT_TRUE(searchindex::createIndexes(connection, missing, [] { return false; }));
+    EXPECT_EQ(indexNames(fixture), kIndexes);
+    EXPECT_TRUE(searchindex::missingIndexes(connection).isEmpty());
+}
+
 TEST(SearchIndex, onlyARunOfThreeCharactersWithoutWildcardsNarrowsALike) {
     const struct {
         QString term;

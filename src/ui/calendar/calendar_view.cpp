@@ -96,9 +96,13 @@ void CalendarView::showNextMonth() {
 }
 
 void CalendarView::showMonthOf(const QDate& day) {
-    m_shownMonth = firstOfMonth(qBound(m_firstDay, day, m_lastDay));
+    const QDate month = firstOfMonth(qBound(m_firstDay, day, m_lastDay));
+    const bool moved = month != m_shownMonth;
+    m_shownMonth = month;
     refreshHeader();
     update();
+    if (moved)
+        emit monthShown(m_shownMonth);
 }
 
 void CalendarView::refreshHeader() {

@@ -21,7 +21,8 @@ struct CalendarCell {
 // A month grid (weeks from Monday, six rows) over a fixed range of days. The owner decides which
 // day counts as selected, hears about taps, and may draw the today cell, the selected cell, the
 // ordinary cell and the marker row itself; a hook that returns false leaves the cell to the view's
-// own drawing. Paging between months is the view's own business and is not reported.
+// own drawing. Paging between months is the view's own business; it reports the month it moved to,
+// so an owner can read what that month's days show.
 class CalendarView : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +96,8 @@ public:
 signals:
     // A day was picked (by pointer or keyboard): the picked day and the day to focus on.
     void daySelected(const QDate& selectedDay, const QDate& focusedDay);
+    // Another month is on show (its first day); visibleDays() are its grid.
+    void monthShown(const QDate& month);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -55,6 +55,12 @@ HomeCalendar::HomeCalendar(HomeController& controller, const Clock& clock, QWidg
                 c->list().daySelected(wallclock::at(selected, QTime(0, 0), zone),
                                       wallclock::at(focused, QTime(0, 0), zone));
             });
+    // The marks are read for the days on show only.
+    connect(m_view, &CalendarView::monthShown, c, [c, this] {
+        const QList<QDate> days = m_view->visibleDays();
+        if (!c->tasks().isClosed())
+            c->tasks().start(c->list().showMarksOfDays(days.front(), days.back()));
+    });
 }
 
 void HomeCalendar::refresh() {

@@ -47,6 +47,23 @@ TEST_F(CalendarViewTest, gridStartsOnMondayAndEveryCellMapsBackToItsDay) {
     EXPECT_TRUE(view.cellRect(QDate(2027, 1, 11)).isEmpty());
 }
 
+// The owner reads what a month's days show when it comes on show, however the view got there.
+TEST_F(CalendarViewTest, everyMonthComingOnShowIsReportedOnce) {
+    QSignalSpy shown(&view, &CalendarView::monthShown);
+    view.showNextMonth();
+    view.setFocusedDay(QDate(2027, 1, 20)); // the month on show already
+    clickOn(QDate(2026, 12, 28));           // a greyed day of the month before
+    view.showPreviousMonth();
+    view.setFocusedDay(QDate(1990, 5, 5)); // clamped to the first month of the range
+    view.showPreviousMonth();              // nothing before it
+    const QList<QDate> expected = {QDate(2027, 1, 1), QDate(2026, 12, 1), QDate(2026, 11, 1),
+                                   QDate(2000, 1, 1)};
+    QList<QDate> months;
+    for (const QList<QVariant>& signal : shown)
+        months.append(signal.value(0).toDate());
+    EXPECT_EQ(months, expected);
+}
+
 TEST_F(CalendarViewTest, tappingADayReportsItAsSelectedAndFocusedAndPagesToItsMonth) {
     QSignalSpy picked(&view, &CalendarView::daySelected);
     clickOn(QDate(2026, 12, 24));

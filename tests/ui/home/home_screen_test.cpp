@@ -123,6 +123,30 @@ TEST_F(HomeScreenTest, pickingADayInTheCalendarListsThatDayOnly) {
     EXPECT_EQ(screen->listView().entryModel().entryAt(0).id, "2");
 }
 
+// Paging the calendar reads the marks of the month it shows, and paging back those of the first.
+TEST_F(HomeScreenTest, pagingTheCalendarShowsTheMarksOfEachMonth) {
+    seed({entryRow("march", "march note", "2025-03-03 08:00:00"),
+          entryRow("april", "april task", "2025-04-15 08:00:00", 1),
+          entryRow("may", "may note", "2025-05-20 08:00:00")});
+    openScreen();
+    CalendarView& view = screen->calendar().view();
+    ASSERT_TRUE(waitUntil([&] { return view.marksOf(QDate(2025, 3, 3)).contains("notes"); }));
+
+    view.showNextMonth();
+    EXPECT_TRUE(waitUntil([&] { return view.marksOf(QDate(2025, 4, 15)).contains("tasks"); }));
+    settle();
+    EXPECT_FALSE(view.marksOf(QDate(2025, 4, 15)).contains("notes"));
+    view.showNextMonth();
+    EXPECT_TRUE(waitUntil([&] { return view.marksOf(QDate(2025, 5, 20)).contains("notes"); }));
+    view.showPreviousMonth();
+    view.showPreviousMonth();
+    EXPECT_EQ(view.shownMonth(), QDate(2025, 3, 1));
+    EXPECT_TRUE(waitUntil([&] { return view.marksOf(QDate(2025, 3, 3)).contains("notes"); }));
+    settle();
+    EXPECT_FALSE(view.marksOf(QDate(2025, 4, 15)).contains("tasks"))
+        << "April 15 is not on show in March";
+}
+
 // --- card actions ---
 
 TEST_F(HomeScreenTest, hideThisOnlyOnARepeatingTaskCreatesTheNextOccurrenceAndHidesThisOne) {
