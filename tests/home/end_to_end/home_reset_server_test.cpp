@@ -1,6 +1,7 @@
 // Wipe Data and Factory Reset on a device whose journal lives on one real sync server running in
 // this process on a free port of 127.0.0.1.
 
+#include "home/home_calendar_marks.h"
 #include "home/home_controller.h"
 #include "home/home_menu_commands.h"
 #include "home/scripted_interactions.h"
@@ -114,6 +115,10 @@ protected:
 
 TEST_F(HomeResetServerTest, wipeEmptiesListAndCalendarKeepsLinksAndNotebooksAndTheNextSyncRestores) {
     run(home().list()._refreshDashboard());
+    // The calendar shows the month of the entries.
+    const homecalendar::GridDays march = homecalendar::gridOfMonth(QDate(2025, 3, 1));
+    run(home().list().showMarksOfDays(march.first, march.last));
+    ASSERT_TRUE(home().list().datesWithEntries().contains("2025-03-10"));
     ASSERT_EQ(listedContents(), QStringList({"Bought bread", "Called the bank"}));
     ASSERT_EQ(home().list().reminders().size(), 1);
     ASSERT_FALSE(graph->notifications->pendingIds().isEmpty());
