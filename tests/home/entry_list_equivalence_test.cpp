@@ -303,8 +303,9 @@ TEST_P(EntryListEquivalence, theNumberOfCandidatesChoosesThePath) {
                               : homequery::SearchPath::PlainScan)
             << term.toStdString() << " with " << candidates << " candidates";
     }
-    if (complete)
+    if (complete) {
         EXPECT_EQ(seen.size(), 2) << "no term on one side of the switch";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, EntryListEquivalence,

@@ -99,8 +99,9 @@ TEST_F(HomeSearchSupersede, aRunningSearchStopsWhenANewerOneStarts) {
     ASSERT_FALSE(shownLists.isEmpty());
     ASSERT_LE(shownLists.size(), 2);
     EXPECT_EQ(shownLists.last(), home().list().rows());
-    if (shownLists.size() == 2)
+    if (shownLists.size() == 2) {
         EXPECT_TRUE(shownLists.first()->at(0).id.startsWith("alpha"));
+    }
     expectOnly(listedIdsReadInFull(), "bravo");
     EXPECT_FALSE(home().list().isLoading());
     EXPECT_TRUE(console.linesStartingWith("Error").isEmpty())

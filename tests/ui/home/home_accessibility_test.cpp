@@ -477,10 +477,12 @@ TEST_F(HomeAccessibilityTest, aDrillDownKeepsEveryControlReachableAndNamed) {
     const QList<QWidget*> chain = walkFocusChain();
     expectAllNamed(chain);
     // The trail's icons (the anchor, the marks between crumbs) are read by their meaning.
-    for (const QLabel* label : screen->findChildren<QLabel*>())
-        if (label->isVisible() && !label->pixmap().isNull())
+    for (const QLabel* label : screen->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->pixmap().isNull()) {
             EXPECT_FALSE(accessibleOf(const_cast<QLabel*>(label))->text(QAccessible::Name).isEmpty())
                 << "an unnamed image in " << label->parentWidget()->metaObject()->className();
+        }
+    }
     auto* anchor = screen->findChild<EntryCardWidget*>(QStringLiteral("anchorCard"));
     ASSERT_NE(anchor, nullptr);
     EXPECT_TRUE(chain.contains(anchor));
