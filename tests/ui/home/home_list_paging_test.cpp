@@ -1,12 +1,16 @@
 #include "ui/home/home_screen_fixture.h"
 
 #include "home/entry_rows.h"
+#include "support/database_hold.h"
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -80,6 +84,10 @@ TEST_F(HomeListPaging, aCardWhoseEntryIsNotReadYetIsNotDrawnUntilItArrives) {
     EntryListView& list = screen->listView();
     const EntryListModel& model = list.entryModel();
     const int last = kEntries - 1;
+    // No page can arrive while the card is looked at: the database thread is held, and what it
+    // had already answered is delivered first.
+    auto hold = std::make_unique<DatabaseHold>(database.database());
+    QCoreApplication::processEvents();
     ASSERT_FALSE(model.isLoadedAt(last));
     // A jump to the end, further than anything read ahead.
     list.scrollTo(model.index(last));
@@ -88,6 +96,7 @@ TEST_F(HomeListPaging, aCardWhoseEntryIsNotReadYetIsNotDrawnUntilItArrives) {
     ASSERT_GT(card.height(), 20);
     EXPECT_TRUE(isPlain(list.viewport()->grab().toImage().copy(card)));
 
+    hold.reset();
     ASSERT_TRUE(waitUntil([&] { return model.isLoadedAt(last); }));
     EXPECT_FALSE(isPlain(list.viewport()->grab().toImage().copy(card)));
     EXPECT_EQ(model.entryAt(last).id, idOfRow(last));
