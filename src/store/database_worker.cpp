@@ -44,8 +44,9 @@ void DatabaseWorker::setSearchIndexFilling(SearchIndexFilling filling) {
 }
 
 void DatabaseWorker::ensureSearchIndex(SqliteConnection& connection) {
+    // Apart: a failure to build the list's indexes leaves the search index to be prepared.
+    ensureEntryIndexes(connection);
     try {
-        ensureEntryIndexes(connection);
         const searchindex::Readiness readiness = searchindex::prepare(connection);
         m_hasSearchIndex = readiness == searchindex::Readiness::Complete;
         if (readiness != searchindex::Readiness::Filling)
@@ -58,7 +59,7 @@ void DatabaseWorker::ensureSearchIndex(SqliteConnection& connection) {
             scheduleFilling();
     } catch (const std::exception& error) {
         m_hasSearchIndex = false;
-        reportSkipped(error);
+        reportSkipped("the search index", error);
     }
 }
 
@@ -86,25 +87,31 @@ void DatabaseWorker::fillInBackground() {
             scheduleFilling();
     } catch (const std::exception& error) {
         // Tried again at the next opening or repair pass; searches stay on the plain scan.
-        reportSkipped(error);
+        reportSkipped("the search index", error);
     }
 }
 
 void DatabaseWorker::ensureEntryIndexes(SqliteConnection& connection) {
-    const QList<searchindex::IndexDefinition> missing = searchindex::missingIndexes(connection);
-    if (missing.isEmpty()) {
-        m_hasEntryIndexes = true;
-        return;
+    try {
+        const QList<searchindex::IndexDefinition> missing = searchindex::missingIndexes(connection);
+        if (missing.isEmpty()) {
+            m_hasEntryIndexes = true;
+            return;
+        }
+        // A long journal opens at once; building these over its rows takes seconds.
+        if (searchindex::atMostEntries(connection, m_inlineIndexRows)) {
+            searchindex::createIndexes(connection, missing, [] { return false; });
+            m_hasEntryIndexes = true;
+            return;
+        }
+        m_hasEntryIndexes = false;
+        if (m_fillInBackground)
+            scheduleIndexBuild();
+    } catch (const std::exception& error) {
+        // Tried again at the next opening or repair pass; the list reads without them.
+        m_hasEntryIndexes = false;
+        reportSkipped("the entry list's indexes", error);
     }
-    // A long journal opens at once; building these over its rows takes seconds.
-    if (searchindex::atMostEntries(connection, m_inlineIndexRows)) {
-        searchindex::createIndexes(connection, missing, [] { return false; });
-        m_hasEntryIndexes = true;
-        return;
-    }
-    m_hasEntryIndexes = false;
-    if (m_fillInBackground)
-        scheduleIndexBuild();
 }
 
 void DatabaseWorker::scheduleIndexBuild() {
@@ -132,11 +139,11 @@ void DatabaseWorker::buildIndexesWhenIdle() {
             scheduleIndexBuild();
     } catch (const std::exception& error) {
         // Tried again at the next opening or repair pass.
-        reportSkipped(error);
+        reportSkipped("the entry list's indexes", error);
     }
 }
 
-void DatabaseWorker::reportSkipped(const std::exception& error) {
-    console::printLine(QStringLiteral("Skipped the search index: ") +
+void DatabaseWorker::reportSkipped(const char* what, const std::exception& error) {
+    console::printLine(QStringLiteral("Skipped %1: ").arg(QLatin1String(what)) +
                        QString::fromUtf8(error.what()));
 }

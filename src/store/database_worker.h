@@ -41,7 +41,8 @@ private:
     // Queues the next chunk behind the statements already waiting.
     void scheduleFilling();
     void fillInBackground();
-    void reportSkipped(const std::exception& error);
+    // Prints that `what` ("the search index") was skipped, and why.
+    void reportSkipped(const char* what, const std::exception& error);
     // Creates the missing indexes of the entries: on the spot in a short file, else behind.
     void ensureEntryIndexes(SqliteConnection& connection);
     void scheduleIndexBuild();

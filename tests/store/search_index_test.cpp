@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -134,6 +135,31 @@ TEST(SearchIndex, anOlderFileIsIndexedOnOpeningWithItsRows) {
     EXPECT_TRUE(fixture.database().hasSearchIndex());
     EXPECT_EQ(indexed(fixture, "long ago"), QStringList({"old"}));
     EXPECT_EQ(indexNames(fixture), kIndexes);
+}
+
+TEST(SearchIndex, anEntryIndexThatCannotBeBuiltLeavesTheSearchIndexReady) {
+    DatabaseFixture fixture;
+    // A table holds the name of one of the list's indexes, so creating that index fails.
+    fixture.prepareFile({
+        "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT TEXT, ENTRYDATE "
+        "TEXT, ISHIDDEN INTEGER DEFAULT 0, UPDATEDAT TEXT, ISDIRTY INTEGER DEFAULT 0, ENTRY_TYPE "
+        "INTEGER DEFAULT 0, IS_PINNED INTEGER DEFAULT 0)",
+        "CREATE TABLE JOURNAL_ENTRIES_NEWEST (X)",
+        "INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT) VALUES ('old', 'written long ago')",
+        "PRAGMA user_version = 10",
+    });
+    ConsoleCapture console;
+    open(fixture);
+    EXPECT_FALSE(fixture.database().hasEntryIndexes());
+    EXPECT_TRUE(fixture.database().hasSearchIndex());
+    EXPECT_EQ(indexed(fixture, "long ago"), QStringList({"old"}));
+    const QStringList lines = console.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith("Skipped the entry list's indexes: ");
+    })) << lines.join("\n").toStdString();
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith("Skipped the search index");
+    }));
 }
 
 TEST(SearchIndex, aFileWithoutEntryContentGetsNoSearchTable) {
