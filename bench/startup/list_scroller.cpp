@@ -3,23 +3,39 @@
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
 
 namespace {
 
-// Every card in the viewport shows a read entry.
+// The first row whose card reaches into the viewport. A single point can fall in the gap between
+// two cards, so points a few pixels apart are tried.
+int firstShownRow(const EntryListView& list) {
+    const int x = list.viewport()->width() / 2;
+    for (int y = 0; y < list.viewport()->height(); y += 4) {
+        const QModelIndex index = list.indexAt(QPoint(x, y));
+        if (index.isValid())
+            return index.row();
+    }
+    return -1;
+}
+
+// Every card in the viewport shows a read entry. The rows are walked from the first shown one
+// until a card starts below the viewport; a point taken at the bottom edge could fall in a gap and
+// make this ask for every row of the list.
 bool visibleCardsRead(const EntryListView& list) {
-    const QModelIndex top = list.indexAt(QPoint(list.viewport()->width() / 2, 1));
-    const QModelIndex bottom =
-        list.indexAt(QPoint(list.viewport()->width() / 2, list.viewport()->height() - 2));
-    if (!top.isValid())
-        return true;
-    const int last = bottom.isValid() ? bottom.row() : list.entryModel().rowCount() - 1;
-    for (int row = top.row(); row <= last; ++row)
-        if (list.entryModel().entryAt(row).id.isEmpty())
+    const EntryListModel& model = list.entryModel();
+    const int height = list.viewport()->height();
+    const int first = firstShownRow(list);
+    for (int row = std::max(first, 0); first >= 0 && row < model.rowCount(); ++row) {
+        if (list.visualRect(model.index(row)).top() >= height)
+            break;
+        if (model.entryAt(row).id.isEmpty())
             return false;
+    }
     return true;
 }
 
