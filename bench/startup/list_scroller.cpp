@@ -58,21 +58,25 @@ void waitForWholeList(const EntryListView& list) {
 
 } // namespace
 
-std::vector<double> scrollWholeListByPages(EntryListView& list) {
+std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
     waitForWholeList(list);
     QScrollBar* bar = list.verticalScrollBar();
-    std::vector<double> times;
+    std::vector<PageScroll> times;
     while (bar->value() < bar->maximum()) {
         QElapsedTimer timer;
         timer.start();
+        // What arrived since the last page (entries read ahead) is handed over first, as the
+        // event loop of the program does between two frames; its cost counts in this page.
+        QCoreApplication::processEvents();
         bar->setValue(bar->value() + bar->pageStep());
         list.viewport()->repaint();
-        if (!visibleCardsRead(list)) {
+        const bool waited = !visibleCardsRead(list);
+        if (waited) {
             while (!visibleCardsRead(list))
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list.viewport()->repaint();
         }
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.push_back({static_cast<double>(timer.nsecsElapsed()) / 1e6, waited});
     }
     return times;
 }

@@ -4,7 +4,11 @@
 
 class EntryListView;
 
-// Waits for the whole list, then scrolls `list` from its top to its end one page at a time; each
-// page is timed from the scroll until it is painted with the entries of every card on it read.
-// Returns the times in ms.
-std::vector<double> scrollWholeListByPages(EntryListView& list);
+struct PageScroll {
+    double ms;   // from the scroll until the page is painted with every card's entry read
+    bool waited; // the first paint found cards whose entries were still being read
+};
+
+// Waits for the whole list, then scrolls `list` from its top to its end one page at a time, as
+// fast as the pages paint. Events that arrived meanwhile are processed before each page.
+std::vector<PageScroll> scrollWholeListByPages(EntryListView& list);

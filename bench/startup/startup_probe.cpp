@@ -68,16 +68,31 @@ int runBare() {
     return QApplication::exec();
 }
 
-void printScrollFigures(std::vector<double> times) {
-    if (times.empty()) {
+void printScrollFigures(const std::vector<PageScroll>& pages) {
+    if (pages.empty()) {
         std::printf("nothing to scroll\n");
         return;
+    }
+    std::vector<double> times;
+    int overFrame = 0;
+    int overFrameWaiting = 0;
+    int waiting = 0;
+    for (const PageScroll& page : pages) {
+        times.push_back(page.ms);
+        waiting += page.waited ? 1 : 0;
+        if (page.ms >= 16.0) {
+            ++overFrame;
+            overFrameWaiting += page.waited ? 1 : 0;
+        }
     }
     std::sort(times.begin(), times.end());
     std::printf("scrolled %zu pages: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms; "
                 "resident %.1f MiB\n",
                 times.size(), times[times.size() / 2], times[times.size() * 99 / 100],
                 times.back(), residentMiB());
+    std::printf("%d pages waited for entries being read; %d pages took 16 ms or more, %d of them "
+                "waiting\n",
+                waiting, overFrame, overFrameWaiting);
 }
 
 int runApp(const QString& folder, bool scroll) {

@@ -59,12 +59,9 @@ void drawWrappedText(QPainter& painter, const QRect& box, const QString& text, c
 
 EntryCardPainter::EntryCardPainter(const QFont& font)
     : m_font(font)
-    , m_dateFont(font) {
+    , m_dateFont(font)
+    , m_previewHeight(QFontMetrics(font).lineSpacing() * kPreviewLines) {
     m_dateFont.setPointSizeF(font.pointSizeF() * 0.85);
-}
-
-int EntryCardPainter::previewHeight() const {
-    return QFontMetrics(m_font).lineSpacing() * kPreviewLines;
 }
 
 int EntryCardPainter::heightFor(const HomeEntry& entry) const {

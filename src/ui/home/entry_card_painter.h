@@ -58,8 +58,10 @@ public:
                const QString& preview, const HomeColors& colors, bool hovered) const;
 
 private:
-    int previewHeight() const;
+    int previewHeight() const { return m_previewHeight; }
 
     QFont m_font;
     QFont m_dateFont;
+    // Measured once: the list asks every card's height whenever it lays itself out.
+    int m_previewHeight;
 };

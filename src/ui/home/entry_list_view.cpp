@@ -98,6 +98,14 @@ void EntryListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
 }
 
+void EntryListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    // A card's height is known before its entry is read, so an entry that arrives changes what
+    // the card shows, never where the cards lie. The list view would lay out every row of the
+    // list again for each page read; repainting is all it needs.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void EntryListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QListView::mousePressEvent(event);
