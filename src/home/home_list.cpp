@@ -117,7 +117,8 @@ QCoro::Task<std::optional<HomeList::RestOfList>> HomeList::loadFirstScreen(QDate
             &m_services.cQ, m_services.db.hasSearchIndex(), rest.filters,
             m_listLoads.supersededCheck(rest.load));
         const std::optional<homequery::SearchPath> path = co_await choosing;
-        if (path) {
+        // The list may have gone while the path was chosen (its screen closed).
+        if (path && alive(self)) {
             rest.path = *path;
             auto reading = entryreads::readFirstRows(
                 &m_services.cQ,
@@ -157,7 +158,7 @@ QCoro::Task<> HomeList::_readRestOfList(RestOfList rest) {
             m_listLoads.supersededCheck(load));
         keys = co_await reading;
         // Written to meanwhile: the list is put in place anew, with its first page read again.
-        if (keys && !rows->startsWith(*keys) && !keys->rowIds.empty()) {
+        if (alive(self) && keys && !rows->startsWith(*keys) && !keys->rowIds.empty()) {
             const size_t count = std::min(keys->rowIds.size(), size_t(EntryRows::kPageSize));
             QStringList rowIds;
             for (size_t i = 0; i < count; ++i)

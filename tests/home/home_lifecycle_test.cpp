@@ -1,5 +1,6 @@
 #include "home_fixture.h"
 
+#include "support/database_hold.h"
 #include "support/file_fault_vfs.h"
 #include "sync/sync_wire.h"
 #include "sync/wire_json.h"
@@ -52,6 +53,19 @@ TEST_F(HomeLifecycle, aStartLoadsTheListOnceAndOnlyALaterReturnLoadsAgain) {
     settle();
     EXPECT_EQ(loads.count(), 2);
     EXPECT_EQ(console.lines().count("Sync aborted: No active user ID found in memory."), 2);
+}
+
+TEST_F(HomeLifecycle, aSearchStillRunningWhenTheHomeScreenGoesEndsWithoutTouchingIt) {
+    home().open();
+    settle();
+    // The search waits behind the hold while the screen, and its list with it, goes away.
+    DatabaseHold hold(database.database());
+    QCoro::Task<> searching = home().list().searchTextChanged(QStringLiteral("diary"));
+    controller.reset();
+    hold.release();
+    run(std::move(searching));
+    EXPECT_TRUE(console.linesStartingWith("Error").isEmpty())
+        << console.lines().join('\n').toStdString();
 }
 
 TEST_F(HomeLifecycle, tappedNotificationOfAnEntryShowsItsDayOfEveryType) {
