@@ -57,6 +57,12 @@ QList<IndexDefinition> indexDefinitions() {
          {QStringLiteral("ENTRYDATE"), QStringLiteral("ISHIDDEN"), QStringLiteral("ENTRY_TYPE")},
          QStringLiteral("CREATE INDEX IF NOT EXISTS JOURNAL_ENTRIES_DAYS ON JOURNAL_ENTRIES "
                         "(ENTRYDATE, ISHIDDEN, ENTRY_TYPE)")},
+        // The entries a sync has to send: only those rows are in it, so every sync finds them
+        // without reading the whole journal.
+        {QStringLiteral("JOURNAL_ENTRIES_DIRTY"),
+         {QStringLiteral("ISDIRTY")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS JOURNAL_ENTRIES_DIRTY ON JOURNAL_ENTRIES "
+                        "(ISDIRTY) WHERE ISDIRTY = 1")},
     };
 }
 

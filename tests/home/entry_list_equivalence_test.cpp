@@ -135,8 +135,8 @@ protected:
         ASSERT_TRUE(unindexed.database().hasSearchIndex());
         const QString entryIndexes =
             "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-            "('JOURNAL_ENTRIES_NEWEST', 'JOURNAL_ENTRIES_DAYS')";
-        ASSERT_EQ(complete.column(entryIndexes), QStringList({"2"}));
+            "('JOURNAL_ENTRIES_NEWEST', 'JOURNAL_ENTRIES_DAYS', 'JOURNAL_ENTRIES_DIRTY')";
+        ASSERT_EQ(complete.column(entryIndexes), QStringList({"3"}));
         ASSERT_EQ(unindexed.column(entryIndexes), QStringList({"0"}));
         ASSERT_FALSE(unindexed.database().hasEntryIndexes());
     }

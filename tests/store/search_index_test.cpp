@@ -14,7 +14,8 @@ using testsupport::runTask;
 
 namespace {
 
-const QStringList kIndexes = {"JOURNAL_ENTRIES_DAYS", "JOURNAL_ENTRIES_NEWEST"};
+const QStringList kIndexes = {"JOURNAL_ENTRIES_DAYS", "JOURNAL_ENTRIES_DIRTY",
+                              "JOURNAL_ENTRIES_NEWEST"};
 
 void open(DatabaseFixture& fixture) {
     runTask(fixture.database().customSelect("SELECT 1"));
@@ -69,8 +70,8 @@ QStringList freshIndexPairs(const DatabaseFixture& fixture) {
 void prepareOlderFile(DatabaseFixture& fixture, int count) {
     fixture.prepareFile({
         "CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT TEXT, ENTRYDATE "
-        "TEXT, ISHIDDEN INTEGER DEFAULT 0, ENTRY_TYPE INTEGER DEFAULT 0, IS_PINNED INTEGER "
-        "DEFAULT 0)",
+        "TEXT, ISHIDDEN INTEGER DEFAULT 0, ISDIRTY INTEGER DEFAULT 0, ENTRY_TYPE INTEGER DEFAULT "
+        "0, IS_PINNED INTEGER DEFAULT 0)",
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                        "%1) INSERT INTO JOURNAL_ENTRIES (rowid, ENTRYID, ENTRYCONTENT) SELECT i, "
                        "'e' || i, 'note ' || i || CASE i % 3 WHEN 0 THEN ' tea with Kate' WHEN 1 "
@@ -91,7 +92,7 @@ TEST(SearchIndex, aNewFileGetsTheFullTextTableAndItsTriggers) {
                                                "JOURNAL_ENTRIES_SEARCH_UPDATE"}));
     // IS_PINNED comes with the start-up's column patch, after the opening: the ordering index
     // waits for it.
-    EXPECT_EQ(indexNames(fixture), QStringList({"JOURNAL_ENTRIES_DAYS"}));
+    EXPECT_EQ(indexNames(fixture), QStringList({"JOURNAL_ENTRIES_DAYS", "JOURNAL_ENTRIES_DIRTY"}));
 }
 
 // Older copies of the program and other tools write with plain SQL; the triggers in the file keep
@@ -187,6 +188,7 @@ TEST(SearchIndex, ensuringAgainRebuildsWhatWentMissing) {
                         "DROP TRIGGER JOURNAL_ENTRIES_SEARCH_DELETE",
                         "DROP TABLE JOURNAL_ENTRIES_SEARCH", "DROP INDEX JOURNAL_ENTRIES_DAYS"}},
         {"ordering index", {"DROP INDEX JOURNAL_ENTRIES_NEWEST"}},
+        {"index of the rows to sync", {"DROP INDEX JOURNAL_ENTRIES_DIRTY"}},
         // Without the watermark the triggers cannot run; a file whose triggers were made without
         // one is read the same way.
         {"state and triggers", {"DROP TRIGGER JOURNAL_ENTRIES_SEARCH_INSERT",
@@ -198,8 +200,8 @@ TEST(SearchIndex, ensuringAgainRebuildsWhatWentMissing) {
     for (const auto& c : cases) {
         DatabaseFixture fixture;
         fixture.prepareFile({"CREATE TABLE JOURNAL_ENTRIES (ENTRYID TEXT PRIMARY KEY, ENTRYCONTENT "
-                             "TEXT, ENTRYDATE TEXT, ISHIDDEN INTEGER, ENTRY_TYPE INTEGER, "
-                             "IS_PINNED INTEGER)",
+                             "TEXT, ENTRYDATE TEXT, ISHIDDEN INTEGER, ISDIRTY INTEGER, "
+                             "ENTRY_TYPE INTEGER, IS_PINNED INTEGER)",
                              "PRAGMA user_version = 10"});
         open(fixture);
         fixture.prepareFile({"INSERT INTO JOURNAL_ENTRIES (ENTRYID, ENTRYCONTENT) VALUES ('kept', "
@@ -341,7 +343,7 @@ TEST(SearchIndex, anIndexBuildThatGivesWayLeavesNoIndex) {
     prepareOlderFile(fixture, 5000);
     SqliteConnection connection(fixture.databasePath());
     const QList<searchindex::IndexDefinition> missing = searchindex::missingIndexes(connection);
-    ASSERT_EQ(missing.size(), 2);
+    ASSERT_EQ(missing.size(), kIndexes.size());
     EXPECT_FALSE(searchindex::createIndexes(connection, missing, [] { return true; }));
     EXPECT_EQ(indexNames(fixture), QStringList());
     EXPECT_TRUE(searchindex::createIndexes(connection, missing, [] { return false; }));

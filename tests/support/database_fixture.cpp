@@ -25,12 +25,12 @@ void DatabaseFixture::prepareFile(const QStringList& statements) const {
         connection.exec(statement);
 }
 
-QStringList DatabaseFixture::column(const QString& sql) const {
+QStringList DatabaseFixture::column(const QString& sql, int index) const {
     SqliteConnection connection(databasePath());
     Statement statement(connection, sql);
     QStringList values;
     while (statement.step())
-        values.append(sqlValueToText(statement.column(0)));
+        values.append(sqlValueToText(statement.column(index)));
     return values;
 }
 

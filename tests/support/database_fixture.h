@@ -26,8 +26,8 @@ public:
     QStringList columnsOf(const QString& table) const;
     QStringList tables() const;
     QStringList triggers() const;
-    // The first column of every row of `sql`, as text.
-    QStringList column(const QString& sql) const;
+    // Column `index` (the first by default) of every row of `sql`, as text.
+    QStringList column(const QString& sql, int index = 0) const;
 
 private:
     TempDocumentsFolder m_documents;

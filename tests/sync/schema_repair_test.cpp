@@ -2,6 +2,7 @@
 #include "support/database_fixture.h"
 #include "support/run_task.h"
 #include "sync/journal_service.h"
+#include "sync/sync_wire.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -130,6 +131,21 @@ TEST_F(SchemaRepairTest, neverThrowsEvenWhenTheDatabaseCannotOpen) {
     m_fixture.prepareFile({"CREATE TABLE OTHER (A TEXT)", "CREATE INDEX USER_URLS ON OTHER (A)",
                            "PRAGMA user_version = 3"});
     EXPECT_NO_THROW(repair());
+}
+
+} // namespace
+
+namespace {
+
+// Every sync reads the entries it has to send; in a long journal that must not read every row.
+TEST(SyncDirtyRows, theEntriesToSendAreFoundThroughTheirOwnIndex) {
+    DatabaseFixture fixture;
+    JournalService service(fixture.query(), ServerAccess{});
+    runTask(service._verifySchemaExists());
+    const QStringList plan = fixture.column("EXPLAIN QUERY PLAN " + syncwire::kDirtyEntriesSql, 3);
+    ASSERT_EQ(plan.size(), 1) << plan.join('\n').toStdString();
+    EXPECT_TRUE(plan.first().contains("USING INDEX JOURNAL_ENTRIES_DIRTY"))
+        << plan.first().toStdString();
 }
 
 } // namespace
