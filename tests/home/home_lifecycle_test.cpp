@@ -58,7 +58,10 @@ TEST_F(HomeLifecycle, aStartLoadsTheListOnceAndOnlyALaterReturnLoadsAgain) {
 TEST_F(HomeLifecycle, aSearchStillRunningWhenTheHomeScreenGoesEndsWithoutTouchingIt) {
     home().open();
     settle();
-    // The search waits behind the hold while the screen, and its list with it, goes away.
+    ASSERT_TRUE(database.database().hasSearchIndex());
+    // The search counts its candidates behind the hold while the screen, and its list with it,
+    // goes away.
+    home().list().startSearch();
     DatabaseHold hold(database.database());
     QCoro::Task<> searching = home().list().searchTextChanged(QStringLiteral("diary"));
     controller.reset();
