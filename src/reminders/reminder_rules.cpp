@@ -261,6 +261,22 @@ QTime timeOfDay(const ReminderRecord& record) {
 std::optional<qint64> searchAfter(RuleKind kind, const ReminderRecord& record, const QTime& time,
                                   qint64 afterMs, CalendarDay day,
                                   const WallClockZone& wallClock) {
+    if (kind == RuleKind::Yearly) {
+        // Its days are the same date in the years the search reaches; only those are tried.
+        const qint64 first = day.date().toJulianDay();
+        for (int year = day.year; year <= day.year + kSearchDays / 365 + 1; ++year) {
+            const QDate date(year, record.month.value_or(1), record.day.value_or(1));
+            if (!date.isValid() || date.toJulianDay() < first)
+                continue;
+            const qint64 offset = date.toJulianDay() - first;
+            if (offset >= kSearchDays)
+                break;
+            const std::optional<qint64> moment = wallClock.utcMsAt(date, time);
+            if (moment && *moment > afterMs)
+                return moment;
+        }
+        return std::nullopt;
+    }
     for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
         if (!matchesKind(kind, record, day))
             continue;

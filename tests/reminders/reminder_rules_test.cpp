@@ -181,7 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NextCase{"leapDayBeyondTheSearchWindow", at(yearly(2, 29), 9, 0),
                              berlin(2025, 3, 1, 9, 0), berlin(2100, 1, 1, 0, 0)},
                     NextCase{"leapDayWithinTheSearchWindow", at(yearly(2, 29), 9, 0),
-                             berlin(2027, 3, 1, 9, 0), berlin(2028, 2, 29, 9, 0)}),
+                             berlin(2027, 3, 1, 9, 0), berlin(2028, 2, 29, 9, 0)},
+                    NextCase{"yearlyLaterTodayGivesToday", at(yearly(3, 10), 9, 0),
+                             berlin(2025, 3, 10, 8, 0), berlin(2025, 3, 10, 9, 0)},
+                    NextCase{"yearlyJustPassedGivesNextYear", at(yearly(3, 10), 9, 0),
+                             berlin(2025, 3, 10, 9, 0), berlin(2026, 3, 10, 9, 0)},
+                    NextCase{"leapDayOnTheLastDayOfTheSearch", at(yearly(2, 29), 9, 0),
+                             berlin(2026, 3, 2, 8, 0), berlin(2028, 2, 29, 9, 0)},
+                    NextCase{"leapDayOneDayPastTheSearch", at(yearly(2, 29), 9, 0),
+                             berlin(2026, 3, 1, 8, 0), berlin(2100, 1, 1, 0, 0)},
+                    NextCase{"yearlyOnADateThatDoesNotExistNeverFires", at(yearly(2, 30), 9, 0),
+                             berlin(2025, 3, 10, 7, 0), berlin(2100, 1, 1, 0, 0)},
+                    NextCase{"yearlyInAMonthThatDoesNotExistNeverFires", at(yearly(13, 1), 9, 0),
+                             berlin(2025, 3, 10, 7, 0), berlin(2100, 1, 1, 0, 0)}),
     [](const testing::TestParamInfo<NextCase>& info) { return std::string(info.param.name); });
 
 // The screen's sort orders as comparing the moments themselves would, and keeps the read order
