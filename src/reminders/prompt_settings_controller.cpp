@@ -169,10 +169,8 @@ QCoro::Task<> PromptSettingsController::_loadPromptsFromDatabase() {
         // The zone's offsets are read once for the whole list.
         const reminders::WallClockZone wallClock =
             reminders::occurrenceClock(now, m_services.clock.localZone());
-        for (ReminderRecord& record : loaded)
-            record.nextOccurrence = reminders::nextOccurrenceFrom(record, now, wallClock);
         // Rows come in title order, which the sort keeps among equal moments.
-        reminders::sortByNextOccurrence(loaded);
+        reminders::placeByNextOccurrence(loaded, now, wallClock);
     } catch (const std::exception& error) {
         if (!alive(self))
             co_return;

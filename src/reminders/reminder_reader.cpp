@@ -31,21 +31,33 @@ enum Column : int {
     kSyncFlags,
 };
 
+// The columns declared TEXT (the id, title, body, rule, weekday list and flags) hold only NULL,
+// text or a blob, as SQLite turns numbers stored there into text; their bytes are read without
+// asking the type first. NULL reads as "", as the text rows read it.
 QString textAt(const Statement& statement, int column) {
-    if (const std::optional<QByteArrayView> text = statement.textColumn(column))
-        return QString::fromUtf8(*text);
-    return sqlValueToText(statement.column(column));
+    return QString::fromUtf8(statement.textBytes(column));
 }
 
-// An integer as stored, when it fits; every other kind (NULL, a real, text, a blob) is read
-// through its text, as the text rows read it.
+// The columns declared INTEGER may still hold text, a real or a blob that did not convert. An
+// integer is taken as stored, when it fits; NULL is none; every other kind is read through its
+// text, as the text rows read it.
 std::optional<int> numberAt(const Statement& statement, int column) {
-    if (const std::optional<qint64> number = statement.integerColumn(column)) {
-        if (*number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+    switch (statement.storedAs(column)) {
+    case Statement::StoredAs::Integer: {
+        const qint64 number = statement.integerValue(column);
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
             return std::nullopt;
-        return static_cast<int>(*number);
+        return static_cast<int>(number);
     }
-    return parseStoredNumber(textAt(statement, column));
+    case Statement::StoredAs::Null:
+        return std::nullopt;
+    case Statement::StoredAs::Text:
+        return parseStoredNumber(textAt(statement, column));
+    case Statement::StoredAs::Real:
+    case Statement::StoredAs::Blob:
+        break;
+    }
+    return parseStoredNumber(sqlValueToText(statement.column(column)));
 }
 
 bool flagAt(const Statement& statement, int column, int fallback) {
@@ -77,30 +89,26 @@ std::optional<QList<int>> plainWeekdayList(QByteArrayView text) {
     return days;
 }
 
-QList<int> weekdaysAt(const Statement& statement, int column) {
-    if (const std::optional<QByteArrayView> text = statement.textColumn(column)) {
-        if (std::optional<QList<int>> days = plainWeekdayList(*text))
-            return std::move(*days);
-    }
-    return parseWeekdayList(textAt(statement, column));
+QList<int> weekdaysFrom(QByteArrayView text) {
+    if (std::optional<QList<int>> days = plainWeekdayList(text))
+        return std::move(*days);
+    return parseWeekdayList(QString::fromUtf8(text));
 }
 
-// The values of a column that holds a few texts over many rows (rules, flags, weekday lists):
-// each distinct text is read once per statement and the rows share its value, and its memory.
+// The values of a column declared TEXT that holds a few texts over many rows (rules, flags,
+// weekday lists): each distinct text is read once per statement and the rows share its value, and
+// its memory.
 template <typename Value> class RepeatedTexts {
 public:
-    // The value of the column `column`, read by `read` the first time its text is seen; a column
-    // that holds no text (NULL, a number) is read every time.
+    // The value of the text in `column`, made by `read` from its bytes the first time it is seen.
     template <typename Read> Value valueAt(const Statement& statement, int column, Read read) {
-        const std::optional<QByteArrayView> text = statement.textColumn(column);
-        if (!text)
-            return read(statement, column);
-        const std::string_view key(text->data(), static_cast<std::size_t>(text->size()));
+        const QByteArrayView text = statement.textBytes(column);
+        const std::string_view key(text.data(), static_cast<std::size_t>(text.size()));
         for (const auto& [seen, value] : m_seen) {
             if (seen == key)
                 return value;
         }
-        Value value = read(statement, column);
+        Value value = read(text);
         if (m_seen.size() < kMostKept)
             m_seen.emplace_back(std::string(key), value);
         return value;
@@ -110,6 +118,10 @@ private:
     static constexpr std::size_t kMostKept = 16;
     std::vector<std::pair<std::string, Value>> m_seen;
 };
+
+QString textFrom(QByteArrayView text) {
+    return QString::fromUtf8(text);
+}
 
 // Reads the rows of one statement into records.
 class ReminderRowReader {
@@ -121,15 +133,15 @@ public:
         record.body = textAt(statement, kBody);
         record.hour = numberAt(statement, kHour).value_or(0);
         record.minute = numberAt(statement, kMinute).value_or(0);
-        record.rule = m_rules.valueAt(statement, kRule, textAt);
+        record.rule = m_rules.valueAt(statement, kRule, textFrom);
         record.year = numberAt(statement, kYear);
         record.month = numberAt(statement, kMonth);
         record.day = numberAt(statement, kDay);
-        record.weekdays = m_weekdays.valueAt(statement, kWeekdays, weekdaysAt);
+        record.weekdays = m_weekdays.valueAt(statement, kWeekdays, weekdaysFrom);
         record.shiftToFriday = flagAt(statement, kShiftToFriday, 0);
         record.showOnCalendar = flagAt(statement, kShowOnCalendar, 1);
         record.isActive = flagAt(statement, kIsActive, 1);
-        record.syncFlags = m_syncFlags.valueAt(statement, kSyncFlags, textAt);
+        record.syncFlags = m_syncFlags.valueAt(statement, kSyncFlags, textFrom);
         return record;
     }
 

@@ -28,6 +28,10 @@ struct ReminderRecord {
     std::optional<QString> syncFlags;
     std::optional<QDateTime> nextOccurrence;
 };
+// Every member may be moved in memory as it is (Qt's strings, lists and date-times all may), so a
+// growing list of records is moved by realloc instead of record by record: the reader appends a
+// few thousand of them on the database thread.
+Q_DECLARE_TYPEINFO(ReminderRecord, Q_RELOCATABLE_TYPE);
 
 // Builds the record from one USER_REMINDERS row read as text, keyed by upper-case column name
 // (SQL NULL as the empty text). A missing SYNC_FLAGS column gives the default flags.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -249,6 +250,105 @@ QDateTime farFutureMoment(const Clock& clock) {
     return localMoment(kFarFutureDay, QTime(0, 0), clock);
 }
 
+namespace {
+
+QTime timeOfDay(const ReminderRecord& record) {
+    return QTime(record.hour.value_or(0), record.minute.value_or(0));
+}
+
+// The first moment, as milliseconds since the epoch, strictly after `afterMs` at which `kind`
+// falls, searching the days from `day` on; none when no day within the search qualifies.
+std::optional<qint64> searchAfter(RuleKind kind, const ReminderRecord& record, const QTime& time,
+                                  qint64 afterMs, CalendarDay day,
+                                  const WallClockZone& wallClock) {
+    if (kind == RuleKind::Yearly) {
+        // Its days are the same date in the years the search reaches; only those are tried.
+        const qint64 first = day.date().toJulianDay();
+        for (int year = day.year; year <= day.year + kSearchDays / 365 + 1; ++year) {
+            const QDate date(year, record.month.value_or(1), record.day.value_or(1));
+            if (!date.isValid() || date.toJulianDay() < first)
+                continue;
+            const qint64 offset = date.toJulianDay() - first;
+            if (offset >= kSearchDays)
+                break;
+            const std::optional<qint64> moment = wallClock.utcMsAt(date, time);
+            if (moment && *moment > afterMs)
+                return moment;
+        }
+        return std::nullopt;
+    }
+    for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
+        if (!matchesKind(kind, record, day))
+            continue;
+        const std::optional<qint64> moment = wallClock.utcMsAt(day.date(), time);
+        if (moment && *moment > afterMs)
+            return moment;
+    }
+    return std::nullopt;
+}
+
+// nextOccurrenceFrom for many records and one present moment, in milliseconds since the epoch:
+// what every record shares (the present moment, its date, the far future) is worked out once.
+class NextOccurrences {
+public:
+    NextOccurrences(const QDateTime& now, const WallClockZone& wallClock)
+        : m_wallClock(wallClock) {
+        if (now.isValid()) {
+            m_nowMs = now.toMSecsSinceEpoch();
+            m_today.emplace(wallClock.dateAt(now));
+        }
+    }
+
+    // None for a once-off reminder whose date or time names no moment.
+    std::optional<qint64> of(const ReminderRecord& record) {
+        const QTime time = timeOfDay(record);
+        const RuleKind kind = ruleKindOf(record);
+        if (kind == RuleKind::Once)
+            return m_wallClock.utcMsAt(QDate(record.year.value_or(1900), record.month.value_or(1),
+                                             record.day.value_or(1)),
+                                       time);
+        if (m_today && time.isValid() && !neverMatches(kind, record)) {
+            if (const std::optional<qint64> next =
+                    searchAfter(kind, record, time, m_nowMs, *m_today, m_wallClock))
+                return next;
+        }
+        if (!m_farFuture)
+            m_farFuture = m_wallClock.utcMsAt(kFarFutureDay, QTime(0, 0));
+        return m_farFuture;
+    }
+
+private:
+    const WallClockZone& m_wallClock;
+    qint64 m_nowMs = 0;
+    std::optional<CalendarDay> m_today; // none when the present moment is invalid
+    std::optional<qint64> m_farFuture;
+};
+
+// A record's place in the order of next occurrences: an invalid or absent moment first, then by
+// moment, then by position, which keeps equal moments in their order without a stable sort.
+struct OccurrenceKey {
+    bool valid;
+    qint64 msecs;
+    qsizetype index;
+};
+
+// Sorts `keys` and puts the records in their order, handing each to `placed` with its key.
+template <typename Placed>
+void reorder(QList<ReminderRecord>& records, std::vector<OccurrenceKey>& keys, Placed placed) {
+    std::sort(keys.begin(), keys.end(), [](const OccurrenceKey& a, const OccurrenceKey& b) {
+        return std::tie(a.valid, a.msecs, a.index) < std::tie(b.valid, b.msecs, b.index);
+    });
+    QList<ReminderRecord> sorted;
+    sorted.reserve(records.size());
+    for (const OccurrenceKey& key : keys) {
+        sorted.append(std::move(records[key.index]));
+        placed(sorted.back(), key);
+    }
+    records = std::move(sorted);
+}
+
+} // namespace
+
 QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
                           const QTimeZone& zone) {
     return occurrenceAfter(record, after, WallClockZone(zone));
@@ -256,7 +356,7 @@ QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
 
 QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
                           const WallClockZone& wallClock) {
-    const QTime time(record.hour.value_or(0), record.minute.value_or(0));
+    const QTime time = timeOfDay(record);
     const RuleKind kind = ruleKindOf(record);
     if (kind == RuleKind::Once) {
         if (!record.year || !record.month || !record.day)
@@ -267,16 +367,10 @@ QDateTime occurrenceAfter(const ReminderRecord& record, const QDateTime& after,
     }
     if (neverMatches(kind, record) || !after.isValid() || !time.isValid())
         return {};
-    const qint64 afterMs = after.toMSecsSinceEpoch();
-    CalendarDay day(wallClock.dateAt(after));
-    for (int offset = 0; offset < kSearchDays; ++offset, day.advance()) {
-        if (!matchesKind(kind, record, day))
-            continue;
-        QDateTime moment = wallClock.atWhenAfter(day.date(), time, afterMs);
-        if (moment.isValid())
-            return moment;
-    }
-    return {};
+    const std::optional<qint64> next = searchAfter(
+        kind, record, time, after.toMSecsSinceEpoch(), CalendarDay(wallClock.dateAt(after)),
+        wallClock);
+    return next ? wallClock.moment(*next) : QDateTime();
 }
 
 QDateTime _getNextOccurrence(const ReminderRecord& record, const Clock& clock) {
@@ -290,12 +384,33 @@ QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
 
 QDateTime nextOccurrenceFrom(const ReminderRecord& record, const QDateTime& now,
                              const WallClockZone& wallClock) {
-    if (ruleKindOf(record) == RuleKind::Once)
-        return wallClock.at(
-            QDate(record.year.value_or(1900), record.month.value_or(1), record.day.value_or(1)),
-            QTime(record.hour.value_or(0), record.minute.value_or(0)));
-    const QDateTime next = occurrenceAfter(record, now, wallClock);
-    return next.isValid() ? next : wallClock.at(kFarFutureDay, QTime(0, 0));
+    const std::optional<qint64> next = NextOccurrences(now, wallClock).of(record);
+    return next ? wallClock.moment(*next) : QDateTime();
+}
+
+void placeByNextOccurrence(QList<ReminderRecord>& records, const QDateTime& now,
+                           const WallClockZone& wallClock) {
+    NextOccurrences next(now, wallClock);
+    std::vector<OccurrenceKey> keys;
+    keys.reserve(static_cast<std::size_t>(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const std::optional<qint64> moment = next.of(records[i]);
+        keys.push_back({moment.has_value(), moment.value_or(0), i});
+    }
+    // Equal moments now stand together: each is built once, and its records share it.
+    QDateTime built;
+    std::optional<qint64> builtMs;
+    reorder(records, keys, [&](ReminderRecord& record, const OccurrenceKey& key) {
+        if (!key.valid) {
+            record.nextOccurrence = QDateTime();
+            return;
+        }
+        if (builtMs != key.msecs) {
+            built = wallClock.moment(key.msecs);
+            builtMs = key.msecs;
+        }
+        record.nextOccurrence = built;
+    });
 }
 
 WallClockZone occurrenceClock(const QDateTime& now, const QTimeZone& zone) {
@@ -388,27 +503,14 @@ QList<bool> markedDays(const QList<ReminderRecord>& records, const QDate& first,
 }
 
 void sortByNextOccurrence(QList<ReminderRecord>& records) {
-    struct Key {
-        bool valid;
-        qint64 msecs;
-        qsizetype index;
-    };
-    std::vector<Key> keys;
+    std::vector<OccurrenceKey> keys;
     keys.reserve(static_cast<std::size_t>(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i) {
         const std::optional<QDateTime>& moment = records[i].nextOccurrence;
         const bool valid = moment && moment->isValid();
         keys.push_back({valid, valid ? moment->toMSecsSinceEpoch() : 0, i});
     }
-    // The position breaks ties, which keeps equal moments in their order without a stable sort.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(a.valid, a.msecs, a.index) < std::tie(b.valid, b.msecs, b.index);
-    });
-    QList<ReminderRecord> sorted;
-    sorted.reserve(records.size());
-    for (const Key& key : keys)
-        sorted.append(std::move(records[key.index]));
-    records = std::move(sorted);
+    reorder(records, keys, [](ReminderRecord&, const OccurrenceKey&) {});
 }
 
 bool _hasReminderOnDate(const QDate& date, const QList<ReminderRecord>& reminders) {

@@ -62,6 +62,12 @@ bool isMarkedOnDay(const ReminderRecord& record, const QDate& day);
 // the calendar's tint of a run of days, with each record's rule read once for the whole run.
 QList<bool> markedDays(const QList<ReminderRecord>& records, const QDate& first, int count);
 
+// Sets the next occurrence of each of `records` as nextOccurrenceFrom(record, now, wallClock) does
+// and orders them as sortByNextOccurrence does. The moments are compared as numbers, and each
+// distinct moment is built once and shared by the records that fall on it.
+void placeByNextOccurrence(QList<ReminderRecord>& records, const QDateTime& now,
+                           const WallClockZone& wallClock);
+
 // Orders `records` by their next occurrence as QDateTime orders moments (an invalid or absent
 // one first), keeping the order of records whose moments are equal. Each moment is turned into a
 // number once, not in every comparison.

@@ -71,24 +71,18 @@ qint64 WallClockZone::resolve(qint64 wallMs) const {
 }
 
 QDateTime WallClockZone::moment(qint64 utcMs) const {
-    return m_zone.isValid() ? QDateTime::fromMSecsSinceEpoch(utcMs, m_zone)
-                            : QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime);
+    return wallclock::momentIn(utcMs, m_zone);
+}
+
+std::optional<qint64> WallClockZone::utcMsAt(const QDate& date, const QTime& time) const {
+    if (const std::optional<qint64> wallMs = tableReading(date, time))
+        return resolve(*wallMs);
+    return wallclock::utcMsAt(date, time, m_zone);
 }
 
 QDateTime WallClockZone::at(const QDate& date, const QTime& time) const {
-    if (const std::optional<qint64> wallMs = tableReading(date, time))
-        return moment(resolve(*wallMs));
-    return wallclock::at(date, time, m_zone);
-}
-
-QDateTime WallClockZone::atWhenAfter(const QDate& date, const QTime& time,
-                                     qint64 afterUtcMs) const {
-    if (const std::optional<qint64> wallMs = tableReading(date, time)) {
-        const qint64 utcMs = resolve(*wallMs);
-        return utcMs > afterUtcMs ? moment(utcMs) : QDateTime();
-    }
-    QDateTime placed = wallclock::at(date, time, m_zone);
-    return placed.isValid() && placed.toMSecsSinceEpoch() > afterUtcMs ? placed : QDateTime();
+    const std::optional<qint64> utcMs = utcMsAt(date, time);
+    return utcMs ? moment(*utcMs) : QDateTime();
 }
 
 QDate WallClockZone::dateAt(const QDateTime& moment) const {

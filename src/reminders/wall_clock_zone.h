@@ -28,9 +28,11 @@ public:
 
     // wallclock::at(date, time, zone()).
     QDateTime at(const QDate& date, const QTime& time) const;
-    // The same moment when it is later than `afterUtcMs`, else an invalid one. A search over many
-    // days asks this, and only the moment it keeps is built.
-    QDateTime atWhenAfter(const QDate& date, const QTime& time, qint64 afterUtcMs) const;
+    // The same moment as milliseconds since the epoch, none when it is invalid. A search over
+    // many days, or over many reminders, compares these and builds only the moments it keeps.
+    std::optional<qint64> utcMsAt(const QDate& date, const QTime& time) const;
+    // The moment `utcMs` as at() builds it.
+    QDateTime moment(qint64 utcMs) const;
     // The date this clock shows at `moment` (the date of `moment` in the zone).
     QDate dateAt(const QDateTime& moment) const;
     // Whether readings on `date` are placed from the table.
@@ -48,7 +50,6 @@ private:
     qint64 resolve(qint64 wallMs) const;
     // The offset in force at `utcMs`, which lies inside the table's stretch.
     int offsetAt(qint64 utcMs) const;
-    QDateTime moment(qint64 utcMs) const;
 
     QTimeZone m_zone;
     qint64 m_fromUtcMs = 0;

@@ -23,8 +23,13 @@ bool onlySeparatorsLeft(const char* tail) {
 
 SqliteConnection::SqliteConnection(const QString& path) {
     const QByteArray file = path.toUtf8();
+    // Without SQLite's per-connection mutex: a connection is only ever used by one thread at a
+    // time (the database thread, or the thread of a tool that opens its own), and that mutex was
+    // locked and unlocked by every read of a column.
     const int code = sqlite3_open_v2(file.constData(), &m_db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                         SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
     if (code != SQLITE_OK) {
         const std::string message = errorText(m_db, code);
         sqlite3_close(m_db);
@@ -150,17 +155,29 @@ SqlValue Statement::column(int column) const {
     }
 }
 
-std::optional<qint64> Statement::integerColumn(int column) const {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
-        return std::nullopt;
+Statement::StoredAs Statement::storedAs(int column) const {
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return StoredAs::Integer;
+    case SQLITE_FLOAT:
+        return StoredAs::Real;
+    case SQLITE_TEXT:
+        return StoredAs::Text;
+    case SQLITE_BLOB:
+        return StoredAs::Blob;
+    default:
+        return StoredAs::Null;
+    }
+}
+
+qint64 Statement::integerValue(int column) const {
     return static_cast<qint64>(sqlite3_column_int64(m_statement, column));
 }
 
-std::optional<QByteArrayView> Statement::textColumn(int column) const {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT)
-        return std::nullopt;
+QByteArrayView Statement::textBytes(int column) const {
+    // The text first, then its length, so that the length is that of the text.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_statement, column) : 0);
 }
 
 void Statement::fail(int code) const {

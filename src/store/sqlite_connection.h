@@ -5,12 +5,13 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
-#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// An open SQLite handle. Used only on the database thread.
+// An open SQLite handle, opened without SQLite's own locking: it must never be used by two threads
+// at once. The program's connection lives on the database thread; nothing else touches its handle
+// (no sqlite3_interrupt from elsewhere: a statement is stopped by InterruptWhen, on that thread).
 class SqliteConnection {
 public:
     static constexpr int kBusyTimeoutMs = 5000;
@@ -55,11 +56,18 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     SqlValue column(int column) const;
-    // Typed reads for readers that know their columns: the value when SQLite stores it as an
-    // integer (or as text), none for every other kind. The text's bytes are UTF-8 and stay valid
-    // until the next step.
-    std::optional<qint64> integerColumn(int column) const;
-    std::optional<QByteArrayView> textColumn(int column) const;
+
+    // Typed reads, for readers that know their columns; each is one or two calls into SQLite.
+    // How SQLite stores the column's value in this row. Ask before any other read of the
+    // column, which may convert the value.
+    enum class StoredAs { Integer, Real, Text, Blob, Null };
+    StoredAs storedAs(int column) const;
+    // The value of a column stored as an integer (see storedAs), without asking its type again.
+    qint64 integerValue(int column) const;
+    // For a column declared TEXT, which stores only NULL, text or a blob: its bytes, read without
+    // asking its type first; NULL reads as empty. Text and blob bytes are taken as UTF-8, as
+    // column() followed by sqlValueToText reads them. Valid until the next step.
+    QByteArrayView textBytes(int column) const;
 
 private:
     [[noreturn]] void fail(int code) const;

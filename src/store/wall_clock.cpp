@@ -11,19 +11,27 @@ qint64 wallReading(const QDate& date, const QTime& time) {
 } // namespace
 
 QDateTime at(const QDate& date, const QTime& time, const QTimeZone& zone) {
+    const std::optional<qint64> utcMs = utcMsAt(date, time, zone);
+    return utcMs ? momentIn(*utcMs, zone) : QDateTime();
+}
+
+std::optional<qint64> utcMsAt(const QDate& date, const QTime& time, const QTimeZone& zone) {
     if (!date.isValid() || !time.isValid())
-        return {};
+        return std::nullopt;
     const qint64 wallMs = wallReading(date, time);
     if (zone.isValid()) {
-        const qint64 utcMs = resolve(wallMs, [&zone](qint64 utc) {
+        return resolve(wallMs, [&zone](qint64 utc) {
             return zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utc, Qt::UTC));
         });
-        return QDateTime::fromMSecsSinceEpoch(utcMs, zone);
     }
-    const qint64 utcMs = resolve(wallMs, [](qint64 utc) {
+    return resolve(wallMs, [](qint64 utc) {
         return QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime).offsetFromUtc();
     });
-    return QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime);
+}
+
+QDateTime momentIn(qint64 utcMs, const QTimeZone& zone) {
+    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(utcMs, zone)
+                          : QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime);
 }
 
 QDateTime atSameClock(const QDate& date, const QTime& time, const QDateTime& reference) {

@@ -25,6 +25,14 @@ namespace wallclock {
 // nothing here makes up a time.
 QDateTime at(const QDate& date, const QTime& time, const QTimeZone& zone);
 
+// The moment of `at` as milliseconds since the epoch, without building it; none when `at` gives
+// an invalid moment. For callers that compare many readings and keep few of them.
+std::optional<qint64> utcMsAt(const QDate& date, const QTime& time, const QTimeZone& zone);
+
+// The moment `utcMs` (milliseconds since the epoch) as `at` builds its moments: in `zone`, or in
+// the system's local time when `zone` is invalid.
+QDateTime momentIn(qint64 utcMs, const QTimeZone& zone);
+
 // The moment `date` `time` on the wall clock that `reference` is expressed in (its zone, the
 // system's local time, UTC or a fixed offset).
 QDateTime atSameClock(const QDate& date, const QTime& time, const QDateTime& reference);

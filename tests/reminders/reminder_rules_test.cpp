@@ -181,7 +181,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NextCase{"leapDayBeyondTheSearchWindow", at(yearly(2, 29), 9, 0),
                              berlin(2025, 3, 1, 9, 0), berlin(2100, 1, 1, 0, 0)},
                     NextCase{"leapDayWithinTheSearchWindow", at(yearly(2, 29), 9, 0),
-                             berlin(2027, 3, 1, 9, 0), berlin(2028, 2, 29, 9, 0)}),
+                             berlin(2027, 3, 1, 9, 0), berlin(2028, 2, 29, 9, 0)},
+                    NextCase{"yearlyLaterTodayGivesToday", at(yearly(3, 10), 9, 0),
+                             berlin(2025, 3, 10, 8, 0), berlin(2025, 3, 10, 9, 0)},
+                    NextCase{"yearlyJustPassedGivesNextYear", at(yearly(3, 10), 9, 0),
+                             berlin(2025, 3, 10, 9, 0), berlin(2026, 3, 10, 9, 0)},
+                    NextCase{"leapDayOnTheLastDayOfTheSearch", at(yearly(2, 29), 9, 0),
+                             berlin(2026, 3, 2, 8, 0), berlin(2028, 2, 29, 9, 0)},
+                    NextCase{"leapDayOneDayPastTheSearch", at(yearly(2, 29), 9, 0),
+                             berlin(2026, 3, 1, 8, 0), berlin(2100, 1, 1, 0, 0)},
+                    NextCase{"yearlyOnADateThatDoesNotExistNeverFires", at(yearly(2, 30), 9, 0),
+                             berlin(2025, 3, 10, 7, 0), berlin(2100, 1, 1, 0, 0)},
+                    NextCase{"yearlyInAMonthThatDoesNotExistNeverFires", at(yearly(13, 1), 9, 0),
+                             berlin(2025, 3, 10, 7, 0), berlin(2100, 1, 1, 0, 0)}),
     [](const testing::TestParamInfo<NextCase>& info) { return std::string(info.param.name); });
 
 // The screen's sort orders as comparing the moments themselves would, and keeps the read order
@@ -222,6 +234,67 @@ TEST(SortByNextOccurrence, ordersAsTheMomentsCompareAndKeepsTheOrderOfEqualOnes)
     }
     EXPECT_EQ(sortedIds, expectedIds);
     EXPECT_EQ(sortedIds, QStringList({"2", "6", "8", "9", "4", "7", "1", "3", "0", "5"}));
+}
+
+// The screen's list: each record gets the moment nextOccurrenceFrom gives it alone (asked here of
+// the zone itself, not of the list's table of offsets), in the order a stable sort of those
+// moments gives: equal moments in the read order, a date that does not exist first, the far
+// future last, a time the spring change skips moved past it.
+TEST(PlaceByNextOccurrence, givesEachRecordItsOwnMomentInTheOrderOfTheMoments) {
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now = berlin(2025, 3, 29, 10, 0);
+    const QList<ReminderRecord> read = {
+        at(withRule("DAILY"), 9, 0),
+        at(withRule("WEEKLY"), 9, 0),
+        at(once(2025, 4, 31), 9, 0),
+        at(withRule("DAILY"), 2, 30),
+        at(withRule("DAILY"), 9, 0),
+        at(withRule("DAILY"), 25, 0),
+        at(once(2024, 6, 1), 9, 30),
+        at(nth(5, 5), 9, 0),
+        at(withRule(""), 9, 0),
+        at(monthly({1}, true), 9, 0),
+        at(yearly(2, 29), 9, 0),
+        at(withRule("ONCE"), 9, 30),
+        at(withRule("WEEKDAYS", {1, 2, 3, 4, 5}), 9, 0),
+        at(once(2025, 3, 31), 9, 0),
+    };
+    QList<ReminderRecord> records;
+    for (ReminderRecord record : read) {
+        record.id = QString::number(records.size());
+        records.append(record);
+    }
+    QList<ReminderRecord> expected = records;
+    for (ReminderRecord& record : expected)
+        record.nextOccurrence = nextOccurrenceFrom(record, now, zone);
+    std::stable_sort(
+        expected.begin(), expected.end(), [](const ReminderRecord& a, const ReminderRecord& b) {
+            return *a.nextOccurrence < *b.nextOccurrence;
+        });
+
+    placeByNextOccurrence(records, now, occurrenceClock(now, zone));
+
+    ASSERT_EQ(records.size(), expected.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(expected[i].id.toStdString());
+        EXPECT_EQ(records[i].id, expected[i].id);
+        ASSERT_TRUE(records[i].nextOccurrence.has_value());
+        const QDateTime& placed = *records[i].nextOccurrence;
+        const QDateTime& alone = *expected[i].nextOccurrence;
+        EXPECT_EQ(placed.isValid(), alone.isValid());
+        if (!alone.isValid())
+            continue;
+        EXPECT_EQ(placed, alone);
+        EXPECT_EQ(placed.offsetFromUtc(), alone.offsetFromUtc());
+        EXPECT_EQ(placed.timeZone(), zone);
+    }
+    // Spelled out, so that both paths drifting together would still be caught.
+    QStringList ids;
+    for (const ReminderRecord& record : records)
+        ids.append(record.id);
+    EXPECT_EQ(ids, QStringList({"2", "11", "6", "3", "0", "4", "12", "13", "9", "7", "1", "5",
+                                "8", "10"}));
+    EXPECT_EQ(*records[3].nextOccurrence, berlin(2025, 3, 30, 3, 30));
 }
 
 struct WordingCase {

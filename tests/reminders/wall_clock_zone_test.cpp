@@ -72,9 +72,7 @@ TEST_P(WallClockZoneTest, placesEveryHalfHourAsTheZoneItselfDoes) {
                               << placed.toString(Qt::ISODateWithMs).toStdString() << " instead of "
                               << expected.toString(Qt::ISODateWithMs).toStdString();
             }
-            const qint64 ms = expected.toMSecsSinceEpoch();
-            EXPECT_EQ(clock.atWhenAfter(day, time, ms - 1), expected);
-            EXPECT_FALSE(clock.atWhenAfter(day, time, ms).isValid());
+            EXPECT_EQ(clock.utcMsAt(day, time), expected.toMSecsSinceEpoch());
         }
     }
 }
@@ -109,7 +107,8 @@ TEST(WallClockZoneEdges, invalidReadingsAndUnknownZonesGoTheWayOfWallclockAt) {
     ASSERT_TRUE(clock.covers(QDate(2025, 6, 1)));
     EXPECT_FALSE(clock.at(QDate(2025, 6, 1), QTime(25, 0)).isValid());
     EXPECT_FALSE(clock.at(QDate(2025, 4, 31), QTime(9, 0)).isValid());
-    EXPECT_FALSE(clock.atWhenAfter(QDate(2025, 6, 1), QTime(25, 0), 0).isValid());
+    EXPECT_EQ(clock.utcMsAt(QDate(2025, 6, 1), QTime(25, 0)), std::nullopt);
+    EXPECT_EQ(clock.utcMsAt(QDate(2025, 4, 31), QTime(9, 0)), std::nullopt);
 
     // Without a known zone every reading is on the system's local time (Europe/Berlin in tests).
     const reminders::WallClockZone local(QTimeZone(), now - 30 * kDayMs, now + 30 * kDayMs);
@@ -117,6 +116,8 @@ TEST(WallClockZoneEdges, invalidReadingsAndUnknownZonesGoTheWayOfWallclockAt) {
     const QDateTime placed = local.at(QDate(2025, 6, 1), QTime(9, 0));
     EXPECT_EQ(placed, wallclock::at(QDate(2025, 6, 1), QTime(9, 0), QTimeZone()));
     EXPECT_EQ(placed.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(local.utcMsAt(QDate(2025, 6, 1), QTime(9, 0)), placed.toMSecsSinceEpoch());
+    EXPECT_EQ(local.moment(placed.toMSecsSinceEpoch()).timeSpec(), Qt::LocalTime);
 }
 
 } // namespace
