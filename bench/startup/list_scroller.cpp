@@ -39,20 +39,25 @@ bool visibleCardsRead(const EntryListView& list) {
     return true;
 }
 
-// The first screen is in place before the places of the other rows: waits until the row count
-// has not changed for two seconds (at most a minute).
+// The first screen is in place before the places of the other rows, which come in one piece
+// (seconds later in a journal of a million entries). Waits until the row count has grown and then
+// not changed for two seconds; a list that does not grow within 30 seconds is taken as whole.
 void waitForWholeList(const EntryListView& list) {
     QElapsedTimer total;
     total.start();
     QElapsedTimer unchanged;
     unchanged.start();
-    int rows = list.entryModel().rowCount();
-    while (unchanged.elapsed() < 2000 && total.elapsed() < 60000) {
+    const int firstRows = list.entryModel().rowCount();
+    int rows = firstRows;
+    while (total.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (list.entryModel().rowCount() != rows) {
             rows = list.entryModel().rowCount();
             unchanged.restart();
         }
+        const bool grown = rows != firstRows;
+        if ((grown && unchanged.elapsed() >= 2000) || (!grown && total.elapsed() >= 30000))
+            return;
     }
 }
 
