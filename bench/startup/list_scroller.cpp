@@ -4,6 +4,7 @@
 #include "ui/home/entry_list_view.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,6 +62,13 @@ void waitForWholeList(const EntryListView& list) {
     }
 }
 
+// The processor time this thread has used, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
@@ -70,6 +78,7 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
     while (bar->value() < bar->maximum()) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuAtStart = threadCpuMs();
         // What arrived since the last page (entries read ahead) is handed over first, as the
         // event loop of the program does between two frames; its cost counts in this page.
         QCoreApplication::processEvents();
@@ -81,7 +90,8 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list.viewport()->repaint();
         }
-        times.push_back({static_cast<double>(timer.nsecsElapsed()) / 1e6, waited});
+        times.push_back(
+            {static_cast<double>(timer.nsecsElapsed()) / 1e6, waited, threadCpuMs() - cpuAtStart});
     }
     return times;
 }

@@ -76,6 +76,7 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
     std::vector<double> times;
     int overFrame = 0;
     int overFrameWaiting = 0;
+    int overFrameWorking = 0;
     int waiting = 0;
     for (const PageScroll& page : pages) {
         times.push_back(page.ms);
@@ -83,6 +84,7 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
         if (page.ms >= 16.0) {
             ++overFrame;
             overFrameWaiting += page.waited ? 1 : 0;
+            overFrameWorking += page.cpuMs >= 16.0 ? 1 : 0;
         }
     }
     std::sort(times.begin(), times.end());
@@ -91,8 +93,13 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
                 times.size(), times[times.size() / 2], times[times.size() * 99 / 100],
                 times.back(), residentMiB());
     std::printf("%d pages waited for entries being read; %d pages took 16 ms or more, %d of them "
-                "waiting\n",
-                waiting, overFrame, overFrameWaiting);
+                "waiting, %d of them with 16 ms or more of the scrolling thread's own processor "
+                "time\n",
+                waiting, overFrame, overFrameWaiting, overFrameWorking);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].ms >= 16.0)
+            std::printf("  page %zu: %.2f ms, %.2f ms of it the thread's processor time%s\n", i + 1,
+                        pages[i].ms, pages[i].cpuMs, pages[i].waited ? ", waited" : "");
 }
 
 int runApp(const QString& folder, bool scroll) {
