@@ -44,10 +44,7 @@ void EntryListModel::rowsArrived(int first, int last) {
         return;
     for (int row = first; row <= last; ++row)
         m_previews.remove(row);
-    // Only what the rows show changed, never their heights: a change without roles would make
-    // the view lay out every row of the list again.
-    emit dataChanged(index(first), index(last),
-                     {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole});
+    emit dataChanged(index(first), index(last));
 }
 
 const HomeEntry& EntryListModel::entryAt(int row) const {
