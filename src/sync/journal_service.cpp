@@ -157,7 +157,8 @@ QCoro::Task<QString> JournalService::chooseSyncTime() {
         // Whether any entry is stored, hidden and deleted ones included. Counting them all would
         // read a whole index of a long journal (most of a second from a cold disk at a million
         // entries) to learn the same.
-        auto finding = m_cQ.existsQuery(QStringLiteral("SELECT 1 FROM JOURNAL_ENTRIES LIMIT 1"), {});
+        auto finding =
+            m_cQ.existsQuery(QStringLiteral("SELECT 1 FROM JOURNAL_ENTRIES LIMIT 1"), {});
         if (!co_await finding) {
             console::printLine(
                 QStringLiteral("Local DB is empty! Forcing a full sync from 1900..."));
