@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -69,6 +71,16 @@ double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+double ms(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
+
+rusage threadUsage() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+}
+
 } // namespace
 
 std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
@@ -79,6 +91,7 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
         QElapsedTimer timer;
         timer.start();
         const double cpuAtStart = threadCpuMs();
+        const rusage usageAtStart = threadUsage();
         // What arrived since the last page (entries read ahead) is handed over first, as the
         // event loop of the program does between two frames; its cost counts in this page.
         QCoreApplication::processEvents();
@@ -90,8 +103,15 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list.viewport()->repaint();
         }
-        times.push_back(
-            {static_cast<double>(timer.nsecsElapsed()) / 1e6, waited, threadCpuMs() - cpuAtStart});
+        const double pageMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const double cpuMs = threadCpuMs() - cpuAtStart;
+        const rusage usage = threadUsage();
+        times.push_back({pageMs, waited, cpuMs, ms(usage.ru_stime) - ms(usageAtStart.ru_stime),
+                         usage.ru_nvcsw - usageAtStart.ru_nvcsw,
+                         usage.ru_nivcsw - usageAtStart.ru_nivcsw,
+                         usage.ru_majflt - usageAtStart.ru_majflt,
+                         usage.ru_minflt - usageAtStart.ru_minflt,
+                         static_cast<double>(timer.msecsSinceReference())});
     }
     return times;
 }

@@ -74,12 +74,14 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
         return;
     }
     std::vector<double> times;
+    std::vector<long> blocked;
     int overFrame = 0;
     int overFrameWaiting = 0;
     int overFrameWorking = 0;
     int waiting = 0;
     for (const PageScroll& page : pages) {
         times.push_back(page.ms);
+        blocked.push_back(page.blocked);
         waiting += page.waited ? 1 : 0;
         if (page.ms >= 16.0) {
             ++overFrame;
@@ -88,6 +90,7 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
         }
     }
     std::sort(times.begin(), times.end());
+    std::sort(blocked.begin(), blocked.end());
     std::printf("scrolled %zu pages: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms; "
                 "resident %.1f MiB\n",
                 times.size(), times[times.size() / 2], times[times.size() * 99 / 100],
@@ -96,10 +99,18 @@ void printScrollFigures(const std::vector<PageScroll>& pages) {
                 "waiting, %d of them with 16 ms or more of the scrolling thread's own processor "
                 "time\n",
                 waiting, overFrame, overFrameWaiting, overFrameWorking);
+    std::printf("the scrolling thread blocked %ld times in the median page, %ld in the 99th "
+                "percentile\n",
+                blocked[blocked.size() / 2], blocked[blocked.size() * 99 / 100]);
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].ms >= 16.0)
-            std::printf("  page %zu: %.2f ms, %.2f ms of it the thread's processor time%s\n", i + 1,
-                        pages[i].ms, pages[i].cpuMs, pages[i].waited ? ", waited" : "");
+            std::printf("  page %zu at %.0f ms: %.2f ms, %.2f ms of it the thread's processor "
+                        "time (%.2f ms in the kernel); blocked %ld times, preempted %ld times, "
+                        "%ld memory pages faulted in, %ld of them from disk%s\n",
+                        i + 1, pages[i].startedAtMs, pages[i].ms, pages[i].cpuMs,
+                        pages[i].systemMs, pages[i].blocked, pages[i].preempted,
+                        pages[i].pagesFaultedIn + pages[i].pagesFromDisk, pages[i].pagesFromDisk,
+                        pages[i].waited ? ", waited" : "");
 }
 
 int runApp(const QString& folder, bool scroll) {

@@ -152,10 +152,7 @@ void EntryCardPainter::paint(QPainter& painter, const CardGeometry& g, const Hom
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    QColor border = hovered ? colors.primary : colors.cardBorder;
-    if (!hovered)
-        border.setAlphaF(0.5f);
-    painter.setPen(QPen(border, 1));
+    painter.setPen(QPen(hovered ? colors.primary : colors.cardOutline, 1));
     painter.setBrush(colors.cardBackground);
     painter.drawPath(outline);
 
@@ -194,10 +191,8 @@ void EntryCardPainter::paint(QPainter& painter, const CardGeometry& g, const Hom
     drawWrappedText(painter, g.preview, preview, m_font, kPreviewLines);
 
     if (!g.chip.isEmpty()) {
-        QColor chipFill = colors.primary;
-        chipFill.setAlphaF(0.12f);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(chipFill);
+        painter.setBrush(colors.chipFill);
         painter.drawRoundedRect(QRectF(g.chip), 14, 14);
         const QRectF sendBox(g.chip.left() + 8, g.chip.center().y() - 8, 16, 16);
         icons::draw(painter, Glyph::Send, sendBox, colors.primary);

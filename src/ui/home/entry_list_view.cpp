@@ -1,6 +1,7 @@
 #include "ui/home/entry_list_view.h"
 
 #include "ui/common/item_menu_target.h"
+#include "ui/common/scroll_bar_groove_cache.h"
 #include "ui/home/entry_card_accessible.h"
 #include "ui/home/entry_card_commands.h"
 #include "ui/home/entry_list_model.h"
@@ -72,6 +73,7 @@ EntryListView::EntryListView(std::function<QDateTime()> now, QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
+    ScrollBarGrooveCache::install(verticalScrollBar());
     m_longPressTimer.setSingleShot(true);
     m_longPressTimer.setInterval(kLongPressMs);
     connect(&m_longPressTimer, &QTimer::timeout, this, &EntryListView::onLongPress);

@@ -12,6 +12,13 @@ struct HomeColors {
     QColor mutedText;
     QColor cardBackground;
     QColor cardBorder;
+    // The card's outline at rest: the border at half strength over the card, as one opaque colour.
+    // The list's background is the card's, so it looks the same as the border drawn half
+    // transparent, and an opaque outline is drawn by the painting thread alone: Qt hands
+    // translucent shapes of many lines to its thread pool and waits for them.
+    QColor cardOutline;
+    // The fill of the "Sent to" chip: the primary colour at 12 % over the card, opaque likewise.
+    QColor chipFill;
     QColor orange;
     QColor redAccent;
     QColor error;
