@@ -1,9 +1,28 @@
 #include "ui/common/scroll_bar_groove_cache.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+
+namespace {
+
+// Qt's raster painter also splits the copy of a translucent picture of many lines across its
+// thread pool when the paint's clip is not one rectangle (a bar partly covered by another
+// widget). Pieces of fewer lines than it splits are copied on the painting thread.
+constexpr int kPieceRows = 32;
+
+void drawInPieces(QPainter& painter, QPoint at, const QPixmap& picture) {
+    const qreal ratio = picture.devicePixelRatio();
+    const int height = picture.height();
+    for (int top = 0; top < height; top += kPieceRows) {
+        const QRectF piece(0, top, picture.width(), std::min(kPieceRows, height - top));
+        painter.drawPixmap(QPointF(at) + QPointF(0, top / ratio), picture, piece);
+    }
+}
+
+} // namespace
 
 ScrollBarGrooveCache::ScrollBarGrooveCache(QStyle* base)
     : QProxyStyle(base) {}
@@ -50,11 +69,11 @@ void ScrollBarGrooveCache::drawComplexControl(ComplexControl control,
         m_under = picture(*bar, bar->subControls & ~(SC_ScrollBarSlider | buttons), widget);
         m_over = picture(*bar, buttons, widget);
     }
-    painter->drawPixmap(bar->rect.topLeft(), m_under);
+    drawInPieces(*painter, bar->rect.topLeft(), m_under);
     if (bar->subControls & SC_ScrollBarSlider) {
         QStyleOptionSlider slider = *bar;
         slider.subControls = SC_ScrollBarSlider;
         QProxyStyle::drawComplexControl(control, &slider, painter, widget);
     }
-    painter->drawPixmap(bar->rect.topLeft(), m_over);
+    drawInPieces(*painter, bar->rect.topLeft(), m_over);
 }

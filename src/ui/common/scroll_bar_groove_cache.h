@@ -13,8 +13,8 @@ class QScrollBar;
 //
 // The style fills the groove with a gradient and edges it with translucent lines. Qt's raster
 // painter hands such fills of many lines to its thread pool and waits for them, which on a busy
-// two-core machine costs the painting thread more than the drawing itself. Copying the picture is
-// a plain blit on the painting thread.
+// two-core machine costs the painting thread more than the drawing itself. The pictures are
+// copied on the painting thread.
 class ScrollBarGrooveCache : public QProxyStyle {
 public:
     // Gives `bar` this style over its own one (a fresh instance of the same style), owned by the
