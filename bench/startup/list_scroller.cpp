@@ -44,7 +44,8 @@ bool visibleCardsRead(const EntryListView& list) {
 
 // The first screen is in place before the places of the other rows, which come in one piece
 // (seconds later in a journal of a million entries). Waits until the row count has grown and then
-// not changed for two seconds; a list that does not grow within 30 seconds is taken as whole.
+// not changed for two seconds; a list that does not grow within five minutes is taken as whole
+// (at a million entries the places took 22 s and more).
 void waitForWholeList(const EntryListView& list) {
     QElapsedTimer total;
     total.start();
@@ -52,14 +53,14 @@ void waitForWholeList(const EntryListView& list) {
     unchanged.start();
     const int firstRows = list.entryModel().rowCount();
     int rows = firstRows;
-    while (total.elapsed() < 120000) {
+    while (total.elapsed() < 300000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (list.entryModel().rowCount() != rows) {
             rows = list.entryModel().rowCount();
             unchanged.restart();
         }
         const bool grown = rows != firstRows;
-        if ((grown && unchanged.elapsed() >= 2000) || (!grown && total.elapsed() >= 30000))
+        if ((grown && unchanged.elapsed() >= 2000) || (!grown && total.elapsed() >= 300000))
             return;
     }
 }
