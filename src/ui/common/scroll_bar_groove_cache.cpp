@@ -1,10 +1,10 @@
 #include "ui/common/scroll_bar_groove_cache.h"
 
 #include <QPainter>
-#include <algorithm>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace {
 
