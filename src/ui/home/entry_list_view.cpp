@@ -44,11 +44,22 @@ public:
         const bool hovered = option.state.testFlag(QStyle::State_MouseOver) ||
                              option.state.testFlag(QStyle::State_HasFocus);
         m_view.cardPainter().paint(*painter, geometry, entry, model.previewAt(index.row()),
-                                   HomeColors::from(option.palette), hovered);
+                                   colorsFor(option.palette), hovered);
     }
 
 private:
+    // The colours are worked out once per palette, not for every card painted.
+    const HomeColors& colorsFor(const QPalette& palette) const {
+        if (palette.cacheKey() != m_colorsOf) {
+            m_colors = HomeColors::from(palette);
+            m_colorsOf = palette.cacheKey();
+        }
+        return m_colors;
+    }
+
     EntryListView& m_view;
+    mutable HomeColors m_colors;
+    mutable qint64 m_colorsOf = 0;
 };
 
 } // namespace
