@@ -64,7 +64,7 @@ void ScrollBarGrooveCache::drawComplexControl(ComplexControl control,
                   bar->activeSubControls, bar->orientation,
                   bar->direction,         bar->palette.cacheKey()};
     const SubControls buttons = bar->subControls & (SC_ScrollBarSubLine | SC_ScrollBarAddLine);
-    if (!(key == m_key) || m_under.isNull()) {
+    if (key != m_key) {
         m_key = key;
         m_under = picture(*bar, bar->subControls & ~(SC_ScrollBarSlider | buttons), widget);
         m_over = picture(*bar, buttons, widget);

@@ -29,7 +29,7 @@ private:
 
     struct Key {
         QSize size;
-        qreal pixelRatio = 0;
+        qreal pixelRatio = 0; // 0 until the first pictures are drawn
         State state;
         SubControls subControls; // of the bar, slider included
         SubControls activeSubControls;

@@ -27,8 +27,23 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-std::unique_ptr<QScrollBar> fusionBar() {
-    auto bar = std::make_unique<QScrollBar>(Qt::Vertical);
+// A scroll bar whose style option the test can read, as its own painting sees it.
+class Bar : public QScrollBar {
+public:
+    Bar()
+        : QScrollBar(Qt::Vertical) {}
+
+    QPoint sliderCentre() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()
+            ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this)
+            .center();
+    }
+};
+
+std::unique_ptr<Bar> fusionBar() {
+    auto bar = std::make_unique<Bar>();
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     fusion->setParent(bar.get());
     bar->setStyle(fusion);
@@ -36,22 +51,6 @@ std::unique_ptr<QScrollBar> fusionBar() {
     bar->setPageStep(10);
     bar->resize(16, 300);
     return bar;
-}
-
-QPoint sliderCentre(QScrollBar& bar) {
-    QStyleOptionSlider option;
-    option.initFrom(&bar);
-    option.orientation = bar.orientation();
-    option.minimum = bar.minimum();
-    option.maximum = bar.maximum();
-    option.sliderPosition = bar.sliderPosition();
-    option.sliderValue = bar.value();
-    option.pageStep = bar.pageStep();
-    option.singleStep = bar.singleStep();
-    option.upsideDown = bar.invertedAppearance();
-    return bar.style()
-        ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar)
-        .center();
 }
 
 } // namespace
@@ -67,23 +66,23 @@ TEST(ScrollBarGrooveCache, looksLikeTheStyleDrawingTheWholeBarAfterEveryChange) 
 
     struct Step {
         const char* what;
-        std::function<void(QScrollBar&)> change;
+        std::function<void(Bar&)> change;
     };
     const QPalette dark = theme::paletteFor(ThemeMode::Dark);
     const std::vector<Step> steps = {
-        {"at the top", [](QScrollBar&) {}},
-        {"in the middle", [](QScrollBar& bar) { bar.setValue(50); }},
-        {"at the end", [](QScrollBar& bar) { bar.setValue(100); }},
-        {"dark palette", [&dark](QScrollBar& bar) { bar.setPalette(dark); }},
-        {"disabled", [](QScrollBar& bar) { bar.setEnabled(false); }},
+        {"at the top", [](Bar&) {}},
+        {"in the middle", [](Bar& bar) { bar.setValue(50); }},
+        {"at the end", [](Bar& bar) { bar.setValue(100); }},
+        {"dark palette", [&dark](Bar& bar) { bar.setPalette(dark); }},
+        {"disabled", [](Bar& bar) { bar.setEnabled(false); }},
         {"slider held down",
-         [](QScrollBar& bar) {
+         [](Bar& bar) {
              bar.setEnabled(true);
              bar.setValue(30);
-             QTest::mousePress(&bar, Qt::LeftButton, {}, sliderCentre(bar));
+             QTest::mousePress(&bar, Qt::LeftButton, {}, bar.sliderCentre());
          }},
-        {"released", [](QScrollBar& bar) {
-             QTest::mouseRelease(&bar, Qt::LeftButton, {}, sliderCentre(bar));
+        {"released", [](Bar& bar) {
+             QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.sliderCentre());
          }}};
 
     QImage atTop;
