@@ -4,7 +4,6 @@
 #include "ui/home/entry_list_view.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <sys/resource.h>
 
@@ -65,13 +64,7 @@ void waitForWholeList(const EntryListView& list) {
     }
 }
 
-// The processor time this thread has used, in ms.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
+// A time of getrusage, in ms.
 double ms(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
@@ -91,7 +84,6 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
     while (bar->value() < bar->maximum()) {
         QElapsedTimer timer;
         timer.start();
-        const double cpuAtStart = threadCpuMs();
         const rusage usageAtStart = threadUsage();
         // What arrived since the last page (entries read ahead) is handed over first, as the
         // event loop of the program does between two frames; its cost counts in this page.
@@ -105,9 +97,10 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
             list.viewport()->repaint();
         }
         const double pageMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        const double cpuMs = threadCpuMs() - cpuAtStart;
         const rusage usage = threadUsage();
-        times.push_back({pageMs, waited, cpuMs, ms(usage.ru_stime) - ms(usageAtStart.ru_stime),
+        const double systemMs = ms(usage.ru_stime) - ms(usageAtStart.ru_stime);
+        const double cpuMs = ms(usage.ru_utime) - ms(usageAtStart.ru_utime) + systemMs;
+        times.push_back({pageMs, waited, cpuMs, systemMs,
                          usage.ru_nvcsw - usageAtStart.ru_nvcsw,
                          usage.ru_nivcsw - usageAtStart.ru_nivcsw,
                          usage.ru_majflt - usageAtStart.ru_majflt,
