@@ -1,4 +1,5 @@
 #include "list_scroller.h"
+#include "machine_watch.h"
 
 #include "ui/home/entry_list_model.h"
 #include "ui/home/entry_list_view.h"
@@ -69,6 +70,32 @@ double ms(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
+// Counts the events the application delivers, and keeps the class of each object a timer fired
+// for (a cache's clean-up timer, say, that can cost the next page).
+class EventTally final : public QObject {
+public:
+    EventTally() { qApp->installEventFilter(this); }
+    ~EventTally() override { qApp->removeEventFilter(this); }
+    EventTally(const EventTally&) = delete;
+    EventTally& operator=(const EventTally&) = delete;
+
+    void restart() {
+        events = 0;
+        timers.clear();
+    }
+
+    long events = 0;
+    std::vector<std::string> timers;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ++events;
+        if (event->type() == QEvent::Timer)
+            timers.emplace_back(watched->metaObject()->className());
+        return false;
+    }
+};
+
 rusage threadUsage() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
@@ -81,9 +108,12 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
     waitForWholeList(list);
     QScrollBar* bar = list.verticalScrollBar();
     std::vector<PageScroll> times;
+    EventTally tally;
     while (bar->value() < bar->maximum()) {
         QElapsedTimer timer;
         timer.start();
+        const double startedAtMs = monotonicMs();
+        tally.restart();
         const rusage usageAtStart = threadUsage();
         // What arrived since the last page (entries read ahead) is handed over first, as the
         // event loop of the program does between two frames; its cost counts in this page.
@@ -105,7 +135,7 @@ std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
                          usage.ru_nivcsw - usageAtStart.ru_nivcsw,
                          usage.ru_majflt - usageAtStart.ru_majflt,
                          usage.ru_minflt - usageAtStart.ru_minflt,
-                         static_cast<double>(timer.msecsSinceReference())});
+                         startedAtMs, tally.timers, tally.events});
     }
     return times;
 }

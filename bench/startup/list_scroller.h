@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 class EntryListView;
@@ -17,6 +18,9 @@ struct PageScroll {
     long pagesFaultedIn; // memory pages the kernel mapped for the thread, without the disk
     // When the page started, in ms of the monotonic clock (to find it in a profile).
     double startedAtMs;
+    // The timers that fired during the page (their objects' classes) and the events delivered.
+    std::vector<std::string> timersFired;
+    long events;
 };
 
 // Waits for the whole list, then scrolls `list` from its top to its end one page at a time, as
