@@ -9,11 +9,35 @@
 #include <limits>
 #include <optional>
 
+#include <QHash>
 #include <QSet>
 
 namespace searchindex {
 
 namespace {
+
+// The indexes of the file by name, each with the statement it was made by as SQLite keeps it.
+QHash<QString, QString> indexStatements(SqliteConnection& connection) {
+    Statement statement(connection,
+                        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
+    QHash<QString, QString> statements;
+    while (statement.step())
+        statements.insert(sqlValueToText(statement.column(0)), sqlValueToText(statement.column(1)));
+    return statements;
+}
+
+// SQLite keeps a creation without its "IF NOT EXISTS".
+bool madeBy(const QString& kept, const QString& creation) {
+    return kept == QString(creation).remove(QStringLiteral("IF NOT EXISTS "));
+}
+
+// Replaces an index of the name, if any, in one step: stopped half-way, the file keeps the old.
+void createIndex(SqliteConnection& connection, const IndexDefinition& index) {
+    Transaction transaction(connection);
+    connection.exec(QStringLiteral("DROP INDEX IF EXISTS ") + index.name);
+    connection.exec(index.creation);
+    transaction.commit();
+}
 
 QSet<QString> namesOf(SqliteConnection& connection, const QString& type) {
     Statement statement(connection,
@@ -45,7 +69,19 @@ bool hasColumns(const QSet<QString>& existing, const QStringList& needed) {
 
 QList<IndexDefinition> indexDefinitions() {
     return {
-        // The order of every entry list: pinned first, newest first.
+        // The order of every entry list, pinned first, newest first, with what the list's filters
+        // and the places of its rows need: those are read from the index alone, never from the
+        // rows, whose content can run to many pages each (a million entries: seconds, not tens
+        // of seconds from a cold disk).
+        {QStringLiteral("JOURNAL_ENTRIES_NEWEST"),
+         {QStringLiteral("IS_PINNED"), QStringLiteral("ENTRYDATE"), QStringLiteral("ENTRYID"),
+          QStringLiteral("ISHIDDEN"), QStringLiteral("ENTRY_TYPE"), QStringLiteral("SYNC_FLAGS"),
+          QStringLiteral("ASSIGNED_TO")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS JOURNAL_ENTRIES_NEWEST ON JOURNAL_ENTRIES "
+                        "(IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC, ISHIDDEN, ENTRY_TYPE, "
+                        "SYNC_FLAGS, ASSIGNED_TO)")},
+        // The order alone, for a file that lacks a column of the above (its column patch comes
+        // later, and the index above then replaces this one).
         {QStringLiteral("JOURNAL_ENTRIES_NEWEST"),
          {QStringLiteral("IS_PINNED"), QStringLiteral("ENTRYDATE"), QStringLiteral("ENTRYID")},
          QStringLiteral("CREATE INDEX IF NOT EXISTS JOURNAL_ENTRIES_NEWEST ON JOURNAL_ENTRIES "
@@ -223,10 +259,18 @@ QList<IndexDefinition> missingIndexes(SqliteConnection& connection) {
     if (!namesOf(connection, QStringLiteral("table")).contains(QStringLiteral("JOURNAL_ENTRIES")))
         return missing;
     const QSet<QString> columns = entryColumns(connection);
-    const QSet<QString> indexes = namesOf(connection, QStringLiteral("index"));
-    for (const IndexDefinition& index : indexDefinitions())
-        if (!indexes.contains(index.name) && hasColumns(columns, index.columns))
+    const QHash<QString, QString> indexes = indexStatements(connection);
+    // Of the definitions of a name, the first whose columns the file has holds; an index of the
+    // name made otherwise (by an earlier version) is made again.
+    QSet<QString> decided;
+    for (const IndexDefinition& index : indexDefinitions()) {
+        if (decided.contains(index.name) || !hasColumns(columns, index.columns))
+            continue;
+        decided.insert(index.name);
+        const auto kept = indexes.constFind(index.name);
+        if (kept == indexes.constEnd() || !madeBy(*kept, index.creation))
             missing.append(index);
+    }
     return missing;
 }
 
@@ -241,7 +285,7 @@ bool createIndexes(SqliteConnection& connection, const QList<IndexDefinition>& i
     for (const IndexDefinition& index : indexes) {
         try {
             const InterruptWhen interrupt(connection, giveWay);
-            connection.exec(index.creation);
+            createIndex(connection, index);
         } catch (const DatabaseError& error) {
             // Rolled back whole; made again from the start the next time.
             if (error.code() == SQLITE_INTERRUPT)
@@ -254,7 +298,7 @@ bool createIndexes(SqliteConnection& connection, const QList<IndexDefinition>& i
 
 Readiness prepareAndFill(SqliteConnection& connection) {
     for (const IndexDefinition& index : missingIndexes(connection))
-        connection.exec(index.creation);
+        createIndex(connection, index);
     const Readiness readiness = prepare(connection);
     if (readiness != Readiness::Filling)
         return readiness;

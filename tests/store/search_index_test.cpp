@@ -351,6 +351,71 @@ TEST(SearchIndex, anIndexBuildThatGivesWayLeavesNoIndex) {
     EXPECT_TRUE(searchindex::missingIndexes(connection).isEmpty());
 }
 
+// The statement the file's ordering index was made by, as SQLite keeps it.
+std::string orderingIndex(const DatabaseFixture& fixture) {
+    return fixture.column("SELECT sql FROM sqlite_master WHERE name = 'JOURNAL_ENTRIES_NEWEST'")
+        .value(0)
+        .toStdString();
+}
+const std::string kOrderAlone = "CREATE INDEX JOURNAL_ENTRIES_NEWEST ON JOURNAL_ENTRIES "
+                                "(IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC)";
+const std::string kOrderWithWhatTheListReads =
+    "CREATE INDEX JOURNAL_ENTRIES_NEWEST ON JOURNAL_ENTRIES (IS_PINNED DESC, ENTRYDATE DESC, "
+    "ENTRYID DESC, ISHIDDEN, ENTRY_TYPE, SYNC_FLAGS, ASSIGNED_TO)";
+
+// A file written by a version whose ordering index held the order alone gets the index that also
+// holds what the list reads, on the spot or behind the opening. Until the new one is complete the
+// old one stays: a build that gives way leaves it as it was.
+TEST(SearchIndex, anOrderingIndexOfTheOrderAloneIsMadeAgainWithWhatTheListReads) {
+    const struct {
+        const char* name;
+        int inlineIndexRows;
+    } cases[] = {{"on the spot", 10000}, {"behind the opening", 100}};
+    for (const auto& c : cases) {
+        DatabaseFixture fixture;
+        prepareOlderFile(fixture, 5000);
+        fixture.prepareFile({"ALTER TABLE JOURNAL_ENTRIES ADD COLUMN ASSIGNED_TO TEXT",
+                             "ALTER TABLE JOURNAL_ENTRIES ADD COLUMN SYNC_FLAGS TEXT",
+                             QString::fromStdString(kOrderAlone)});
+        {
+            SqliteConnection connection(fixture.databasePath());
+            const QList<searchindex::IndexDefinition> missing =
+                searchindex::missingIndexes(connection);
+            ASSERT_EQ(missing.size(), kIndexes.size()) << c.name;
+            EXPECT_FALSE(searchindex::createIndexes(connection, missing, [] { return true; }))
+                << c.name;
+            EXPECT_EQ(orderingIndex(fixture), kOrderAlone) << c.name;
+        }
+        fixture.database().setSearchIndexFilling({.chunkRows = 1000,
+                                                  .inBackground = true,
+                                                  .inlineIndexRows = c.inlineIndexRows,
+                                                  .indexBuildPause = std::chrono::milliseconds(0)});
+        open(fixture);
+        QElapsedTimer waited;
+        waited.start();
+        while (!fixture.database().hasEntryIndexes() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(orderingIndex(fixture), kOrderWithWhatTheListReads) << c.name;
+        EXPECT_EQ(indexNames(fixture), kIndexes) << c.name;
+    }
+}
+
+// A file that lacks a column of the wider index gets the order alone, and the wider index once
+// the column is there.
+TEST(SearchIndex, aFileWithoutTheColumnsOfTheListGetsTheOrderAloneUntilTheyCome) {
+    DatabaseFixture fixture;
+    prepareOlderFile(fixture, 20);
+    open(fixture);
+    EXPECT_EQ(orderingIndex(fixture), kOrderAlone);
+    fixture.prepareFile({"ALTER TABLE JOURNAL_ENTRIES ADD COLUMN ASSIGNED_TO TEXT",
+                         "ALTER TABLE JOURNAL_ENTRIES ADD COLUMN SYNC_FLAGS TEXT"});
+    runTask(fixture.database().ensureSearchIndex());
+    EXPECT_EQ(orderingIndex(fixture), kOrderWithWhatTheListReads);
+    EXPECT_EQ(indexNames(fixture), kIndexes);
+    SqliteConnection connection(fixture.databasePath());
+    EXPECT_TRUE(searchindex::missingIndexes(connection).isEmpty());
+}
+
 TEST(SearchIndex, onlyARunOfThreeCharactersWithoutWildcardsNarrowsALike) {
     const struct {
         QString term;
