@@ -5,6 +5,7 @@
 #include "ui/home/entry_list_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sys/resource.h>
 
@@ -46,23 +47,27 @@ bool visibleCardsRead(const EntryListView& list) {
 // (seconds later in a journal of a million entries). Waits until the row count has grown and then
 // not changed for two seconds; a list that does not grow within five minutes is taken as whole
 // (at a million entries the places took 22 s and more).
-void waitForWholeList(const EntryListView& list) {
+// Returns the ms until the row count last changed.
+double waitForWholeList(const EntryListView& list) {
     QElapsedTimer total;
     total.start();
     QElapsedTimer unchanged;
     unchanged.start();
     const int firstRows = list.entryModel().rowCount();
     int rows = firstRows;
+    double grownAfterMs = 0;
     while (total.elapsed() < 300000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (list.entryModel().rowCount() != rows) {
             rows = list.entryModel().rowCount();
             unchanged.restart();
+            grownAfterMs = static_cast<double>(total.nsecsElapsed()) / 1e6;
         }
         const bool grown = rows != firstRows;
-        if ((grown && unchanged.elapsed() >= 2000) || (!grown && total.elapsed() >= 300000))
-            return;
+        if (grown && unchanged.elapsed() >= 2000)
+            break;
     }
+    return grownAfterMs;
 }
 
 // A time of getrusage, in ms.
@@ -105,7 +110,10 @@ rusage threadUsage() {
 } // namespace
 
 std::vector<PageScroll> scrollWholeListByPages(EntryListView& list) {
-    waitForWholeList(list);
+    const double wholeListMs = waitForWholeList(list);
+    std::printf("the places of all %d rows came %.0f ms after the first cards\n",
+                list.entryModel().rowCount(), wholeListMs);
+    std::fflush(stdout);
     QScrollBar* bar = list.verticalScrollBar();
     std::vector<PageScroll> times;
     EventTally tally;

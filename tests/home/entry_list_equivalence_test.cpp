@@ -310,7 +310,7 @@ TEST_P(EntryListEquivalence, theNumberOfCandidatesChoosesThePath) {
 
 // The places of a whole list come from the ordering index alone under every filter: the rows,
 // whose content runs to many pages, are not read for them (a million entries from a cold disk:
-// 21 s through the rows, half a second through the index).
+// 18 to 20 s through the rows, half a second through the index).
 TEST(EntryListPlaces, areReadFromTheOrderingIndexAlone) {
     DatabaseFixture fixture;
     corpus::CorpusOptions options;
