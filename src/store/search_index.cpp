@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -260,15 +261,27 @@ QList<IndexDefinition> missingIndexes(SqliteConnection& connection) {
         return missing;
     const QSet<QString> columns = entryColumns(connection);
     const QHash<QString, QString> indexes = indexStatements(connection);
-    // Of the definitions of a name, the first whose columns the file has holds; an index of the
-    // name made otherwise (by an earlier version) is made again.
+    const QList<IndexDefinition> definitions = indexDefinitions();
+    // Of the definitions of a name, the first whose columns the file has holds. An index of the
+    // name in the form of a later definition (a lesser one, as earlier versions made it) is made
+    // again; one in a form this version does not know, perhaps a later version's, is kept.
     QSet<QString> decided;
-    for (const IndexDefinition& index : indexDefinitions()) {
+    for (qsizetype i = 0; i < definitions.size(); ++i) {
+        const IndexDefinition& index = definitions[i];
         if (decided.contains(index.name) || !hasColumns(columns, index.columns))
             continue;
         decided.insert(index.name);
         const auto kept = indexes.constFind(index.name);
-        if (kept == indexes.constEnd() || !madeBy(*kept, index.creation))
+        if (kept == indexes.constEnd()) {
+            missing.append(index);
+            continue;
+        }
+        const bool inALesserForm =
+            std::any_of(definitions.begin() + i + 1, definitions.end(),
+                        [&](const IndexDefinition& lesser) {
+                            return lesser.name == index.name && madeBy(*kept, lesser.creation);
+                        });
+        if (inALesserForm)
             missing.append(index);
     }
     return missing;

@@ -400,6 +400,22 @@ TEST(SearchIndex, anOrderingIndexOfTheOrderAloneIsMadeAgainWithWhatTheListReads)
     }
 }
 
+// An index of the name in a form this version does not know (a later version's, say) is kept:
+// two versions opening the same file do not make it again in turn.
+TEST(SearchIndex, anOrderingIndexOfAnUnknownFormIsKept) {
+    DatabaseFixture fixture;
+    prepareOlderFile(fixture, 20);
+    const std::string unknown = "CREATE INDEX JOURNAL_ENTRIES_NEWEST ON JOURNAL_ENTRIES "
+                                "(IS_PINNED DESC, ENTRYDATE DESC, ENTRYID DESC, ISHIDDEN)";
+    fixture.prepareFile({"ALTER TABLE JOURNAL_ENTRIES ADD COLUMN ASSIGNED_TO TEXT",
+                         "ALTER TABLE JOURNAL_ENTRIES ADD COLUMN SYNC_FLAGS TEXT",
+                         QString::fromStdString(unknown)});
+    open(fixture);
+    EXPECT_EQ(orderingIndex(fixture), unknown);
+    EXPECT_EQ(indexNames(fixture), kIndexes);
+    EXPECT_TRUE(fixture.database().hasEntryIndexes());
+}
+
 // A file that lacks a column of the wider index gets the order alone, and the wider index once
 // the column is there.
 TEST(SearchIndex, aFileWithoutTheColumnsOfTheListGetsTheOrderAloneUntilTheyCome) {
