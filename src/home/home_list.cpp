@@ -17,6 +17,7 @@
 #include "store/wall_clock.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 namespace {
@@ -250,18 +251,31 @@ QCoro::Task<> HomeList::_loadActivePrompts() {
     if (m_tasks.isClosed())
         co_return;
     const Guard self(this);
+    const quint64 load = m_promptLoads.start();
     NotificationService* notifications = &m_services.notificationService;
     QList<ReminderRecord> loaded;
     try {
         auto loading =
             reminders::readReminders(m_services.cQ, QStringLiteral(" WHERE ISDELETED = 0"));
         loaded = co_await loading;
+        if (!alive(self) || !m_promptLoads.isLatest(load))
+            co_return;
+        const qint64 sliceMs = m_armingSlice.count();
+        QElapsedTimer slice;
+        slice.start();
         for (ReminderRecord& reminder : loaded) {
             // The home screen holds the row's values without the flag string.
             reminder.syncFlags.reset();
             // Armed again on every refresh; the service replaces an alarm of the same id.
             if (reminder.isActive)
                 m_tasks.start(rearmReminder(notifications, &m_services.clock, reminder));
+            if (slice.elapsed() < sliceMs)
+                continue;
+            auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turn;
+            if (!alive(self) || !m_promptLoads.isLatest(load))
+                co_return;
+            slice.restart();
         }
     } catch (const std::exception& error) {
         console::printLine(QStringLiteral("Error loading synced reminders: ") + errorText(error));

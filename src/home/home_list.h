@@ -50,6 +50,9 @@ public:
     const HomeFilters& filters() const { return m_filters; }
 
     void setRefreshDelay(std::chrono::milliseconds delay) { m_refreshDelay = delay; }
+    // The reminders are armed in slices of about this long, with a turn of the event loop between
+    // two, so the window paints and takes input while thousands are armed; 0 yields after each.
+    void setArmingSlice(std::chrono::milliseconds slice) { m_armingSlice = slice; }
 
     // `day` on the local wall clock (the clock's zone).
     QDateTime localDay(const QDateTime& day) const;
@@ -154,6 +157,10 @@ private:
     HomeServices m_services;
     TaskSet& m_tasks;
     std::chrono::milliseconds m_refreshDelay{50};
+    std::chrono::milliseconds m_armingSlice{4};
+    // A newer load of the reminders arms them all again: an older one still arming stops, so
+    // its older rows never replace the newer alarms.
+    LoadSequence m_promptLoads;
 
     bool m_isLoading = true;
     std::shared_ptr<EntryRows> m_rows = std::make_shared<EntryRows>();

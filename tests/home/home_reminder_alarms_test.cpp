@@ -1,6 +1,9 @@
 #include "home_fixture.h"
 #include "reminders/reminder_switch.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 namespace {
 
 using testsupport::processEventsFor;
@@ -82,6 +85,44 @@ TEST_F(HomeReminderAlarms, switchedOnAfterARefreshOneNotificationFires) {
         processEventsFor(std::chrono::milliseconds(40));
         EXPECT_EQ(notifier.shown.size(), 1);
     }
+}
+
+// The refresh arms its reminders a slice at a time, with the event loop turning in between; a
+// newer refresh may read and arm them meanwhile. The older one stops then, so its older rows never
+// replace the newer alarms.
+TEST_F(HomeReminderAlarms, anOlderRefreshStillArmingNeverReplacesTheAlarmsOfANewerOne) {
+    clock->setNow(berlin(2025, 3, 10, 12, 0));
+    QList<ReminderRow> rows;
+    for (int i = 0; i < 200; ++i)
+        rows.append({.id = QString::number(1741600000000000 + i), .rule = "DAILY", .hour = "13"});
+    insertReminders(rows);
+    refresh();
+    const auto armedAt = [this](int hour) {
+        int count = 0;
+        for (const qint64 id : notifications->pendingIds())
+            count += notifications->pendingMoment(id) == berlin(2025, 3, 10, hour, 0) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(armedAt(13), rows.size());
+
+    // The older refresh yields after every reminder; the newer one arms all of them at once.
+    database.prepareFile({"UPDATE USER_REMINDERS SET HOUR = 14"});
+    home().list().setArmingSlice(std::chrono::milliseconds(0));
+    QCoro::Task<> older = home().list()._loadActivePrompts();
+    // One pass of the event loop at a time, so the older refresh is caught part of the way.
+    QElapsedTimer waited;
+    waited.start();
+    while (armedAt(14) < 5 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    ASSERT_LT(armedAt(14), rows.size());
+    database.prepareFile({"UPDATE USER_REMINDERS SET HOUR = 15"});
+    home().list().setArmingSlice(std::chrono::hours(1));
+    run(home().list()._loadActivePrompts());
+    run(std::move(older));
+    settle();
+
+    EXPECT_EQ(notifications->pendingIds().size(), rows.size());
+    EXPECT_EQ(armedAt(15), rows.size());
 }
 
 TEST_F(HomeReminderAlarms, aDeletedReminderIsNotArmedAgainByARefresh) {
