@@ -9,6 +9,9 @@
 // - BM_RefreshDashboard: the refresh (the list of every day first, then the reminders with
 //   re-arming, the calendar marks of the month on show and the overdue flag) until the list's
 //   first screen is in place; whole_ms until the refresh ends.
+// - BM_RefreshLongestBlock: the longest the refresh holds the window's thread without a turn of
+//   its event loop, with the reminders armed a slice at a time (as the program does) and all at
+//   once (as it did before), over the same journal in one run.
 // - BM_RawFirstScreen: the list statement of every day, or of a search, through the C API, stopped
 //   after the first screen of cards (kFirstScreen rows): what the cards need to paint.
 // - BM_RawWholeList: the same statement read to its end, as the list reads it today.
@@ -33,7 +36,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <sqlite3.h>
 
 using testsupport::runTask;
@@ -234,6 +239,46 @@ void BM_RefreshDashboard(benchmark::State& state) {
     addWorldCounters(state);
 }
 BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The longest stretch the refresh keeps the window's thread from its event loop: a timer of 0 ms
+// fires on every turn of the loop, and the longest gap between two firings is the iteration's
+// time. sliced:1 arms the reminders in the program's slices, sliced:0 all in one go.
+void BM_RefreshLongestBlock(benchmark::State& state) {
+    HomeList& list = world().list();
+    runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
+    list.setRefreshDelay(std::chrono::milliseconds(0));
+    list.setArmingSlice(state.range(0) ? std::chrono::milliseconds(4) : std::chrono::hours(1));
+    QTimer turns;
+    turns.setInterval(0);
+    QElapsedTimer sinceTurn;
+    double longestMs = 0;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestMs = std::max(longestMs, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.start();
+    });
+    double wholeMs = 0;
+    for (auto _ : state) {
+        longestMs = 0;
+        QElapsedTimer whole;
+        whole.start();
+        sinceTurn.start();
+        turns.start();
+        runTask(list._refreshDashboard(), std::chrono::minutes(5));
+        turns.stop();
+        wholeMs += whole.nsecsElapsed() / 1e6;
+        state.SetIterationTime(longestMs / 1000.0);
+    }
+    list.setArmingSlice(std::chrono::milliseconds(4));
+    state.counters["whole_ms"] = wholeMs / double(state.iterations());
+    addWorldCounters(state);
+}
+BENCHMARK(BM_RefreshLongestBlock)
+    ->ArgName("sliced")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The first screen of the list through the C API, which the refresh now reads before anything
 // else; the refresh's other statements (the reminders, the calendar marks of the month on show,
