@@ -17,16 +17,6 @@ namespace searchindex {
 
 namespace {
 
-// The indexes of the file by name, each with the statement it was made by as SQLite keeps it.
-QHash<QString, QString> indexStatements(SqliteConnection& connection) {
-    Statement statement(connection,
-                        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index'"));
-    QHash<QString, QString> statements;
-    while (statement.step())
-        statements.insert(sqlValueToText(statement.column(0)), sqlValueToText(statement.column(1)));
-    return statements;
-}
-
 // SQLite keeps a creation without its "IF NOT EXISTS".
 bool madeBy(const QString& kept, const QString& creation) {
     return kept == QString(creation).remove(QStringLiteral("IF NOT EXISTS "));
@@ -40,14 +30,16 @@ void createIndex(SqliteConnection& connection, const IndexDefinition& index) {
     transaction.commit();
 }
 
-QSet<QString> namesOf(SqliteConnection& connection, const QString& type) {
+// The objects of the file of a type ("table", "index", "trigger") by name, each with the
+// statement it was made by as SQLite keeps it.
+QHash<QString, QString> schemaOf(SqliteConnection& connection, const QString& type) {
     Statement statement(connection,
-                        QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"));
+                        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ?"));
     statement.bindAll({type});
-    QSet<QString> names;
+    QHash<QString, QString> objects;
     while (statement.step())
-        names.insert(sqlValueToText(statement.column(0)));
-    return names;
+        objects.insert(sqlValueToText(statement.column(0)), sqlValueToText(statement.column(1)));
+    return objects;
 }
 
 QSet<QString> entryColumns(SqliteConnection& connection) {
@@ -174,10 +166,10 @@ Readiness readinessOf(const std::optional<qint64>& watermark) {
 }
 
 // Whether every piece of the full-text index is there: the table, its triggers and one state row.
-bool isWhole(SqliteConnection& connection, const QSet<QString>& tables) {
+bool isWhole(SqliteConnection& connection, const QHash<QString, QString>& tables) {
     if (!tables.contains(kTable) || !tables.contains(kStateTable))
         return false;
-    const QSet<QString> triggers = namesOf(connection, QStringLiteral("trigger"));
+    const QHash<QString, QString> triggers = schemaOf(connection, QStringLiteral("trigger"));
     for (const QString& trigger : searchTriggerNames())
         if (!triggers.contains(trigger))
             return false;
@@ -213,7 +205,7 @@ void setBuiltUpTo(SqliteConnection& connection, qint64 rowid) {
 } // namespace
 
 Readiness prepare(SqliteConnection& connection) {
-    const QSet<QString> tables = namesOf(connection, QStringLiteral("table"));
+    const QHash<QString, QString> tables = schemaOf(connection, QStringLiteral("table"));
     if (!tables.contains(QStringLiteral("JOURNAL_ENTRIES")))
         return Readiness::Unavailable;
     const QSet<QString> columns = entryColumns(connection);
@@ -257,10 +249,10 @@ bool fewLeft(SqliteConnection& connection, int rows) {
 
 QList<IndexDefinition> missingIndexes(SqliteConnection& connection) {
     QList<IndexDefinition> missing;
-    if (!namesOf(connection, QStringLiteral("table")).contains(QStringLiteral("JOURNAL_ENTRIES")))
+    if (!schemaOf(connection, QStringLiteral("table")).contains(QStringLiteral("JOURNAL_ENTRIES")))
         return missing;
     const QSet<QString> columns = entryColumns(connection);
-    const QHash<QString, QString> indexes = indexStatements(connection);
+    const QHash<QString, QString> indexes = schemaOf(connection, QStringLiteral("index"));
     const QList<IndexDefinition> definitions = indexDefinitions();
     // Of the definitions of a name, the first whose columns the file has holds. An index of the
     // name in the form of a later definition (a lesser one, as earlier versions made it) is made
