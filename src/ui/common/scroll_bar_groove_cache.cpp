@@ -13,12 +13,14 @@ namespace {
 // widget). Pieces of fewer lines than it splits are copied on the painting thread.
 constexpr int kPieceRows = 32;
 
-void drawInPieces(QPainter& painter, QPoint at, const QPixmap& picture) {
+// Copies `part` of `picture` (in the picture's logical pixels) to the same place under `at`.
+void drawInPieces(QPainter& painter, QPoint at, const QPixmap& picture, const QRect& part) {
     const qreal ratio = picture.devicePixelRatio();
-    const int height = picture.height();
-    for (int top = 0; top < height; top += kPieceRows) {
-        const QRectF piece(0, top, picture.width(), std::min(kPieceRows, height - top));
-        painter.drawPixmap(QPointF(at) + QPointF(0, top / ratio), picture, piece);
+    const QRect source(part.topLeft() * ratio, part.size() * ratio);
+    for (int top = source.top(); top <= source.bottom(); top += kPieceRows) {
+        const QRectF piece(source.left(), top, source.width(),
+                           std::min(kPieceRows, source.bottom() + 1 - top));
+        painter.drawPixmap(QPointF(at) + QPointF(source.left(), top) / ratio, picture, piece);
     }
 }
 
@@ -69,11 +71,16 @@ void ScrollBarGrooveCache::drawComplexControl(ComplexControl control,
         m_under = picture(*bar, bar->subControls & ~(SC_ScrollBarSlider | buttons), widget);
         m_over = picture(*bar, buttons, widget);
     }
-    drawInPieces(*painter, bar->rect.topLeft(), m_under);
+    const QPoint at = bar->rect.topLeft();
+    drawInPieces(*painter, at, m_under, QRect(QPoint(0, 0), bar->rect.size()));
     if (bar->subControls & SC_ScrollBarSlider) {
         QStyleOptionSlider slider = *bar;
         slider.subControls = SC_ScrollBarSlider;
         QProxyStyle::drawComplexControl(control, &slider, painter, widget);
     }
-    drawInPieces(*painter, bar->rect.topLeft(), m_over);
+    // Only the buttons' own places of the upper picture; the rest of it is empty.
+    for (const SubControl button : {SC_ScrollBarSubLine, SC_ScrollBarAddLine})
+        if (buttons & button)
+            drawInPieces(*painter, at, m_over,
+                         subControlRect(CC_ScrollBar, bar, button, widget).translated(-at));
 }
