@@ -5,6 +5,9 @@
 
 class EntryListView;
 
+// A page that takes this long or more misses a frame of a 60 Hz screen.
+constexpr double kFrameMs = 16.0;
+
 struct PageScroll {
     double ms;   // from the scroll until the page is painted with every card's entry read
     bool waited; // the first paint found cards whose entries were still being read
