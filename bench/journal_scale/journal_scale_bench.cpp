@@ -219,13 +219,19 @@ struct FirstScreenClock {
     double shownMs = -1;
 };
 
+// The home list showing every day, refreshed without the refresh's opening pause (which waits
+// for nothing).
+HomeList& listReadyToRefresh() {
+    HomeList& list = world().list();
+    runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
+    list.setRefreshDelay(std::chrono::milliseconds(0));
+    return list;
+}
+
 // The refresh as the program runs it, timed until its list's first screen is in place; the
 // whole refresh (to the last row's place) is the counter whole_ms.
 void BM_RefreshDashboard(benchmark::State& state) {
-    HomeList& list = world().list();
-    runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
-    // Without the refresh's opening pause, which waits for nothing.
-    list.setRefreshDelay(std::chrono::milliseconds(0));
+    HomeList& list = listReadyToRefresh();
     FirstScreenClock clock(list);
     double wholeMs = 0;
     for (auto _ : state) {
@@ -244,9 +250,7 @@ BENCHMARK(BM_RefreshDashboard)->Unit(benchmark::kMillisecond)->UseManualTime()->
 // fires on every turn of the loop, and the longest gap between two firings is the iteration's
 // time. sliced:1 arms the reminders in the program's slices, sliced:0 all in one go.
 void BM_RefreshLongestBlock(benchmark::State& state) {
-    HomeList& list = world().list();
-    runTask(list.clearFilterAndShowAll(), std::chrono::minutes(5));
-    list.setRefreshDelay(std::chrono::milliseconds(0));
+    HomeList& list = listReadyToRefresh();
     list.setArmingSlice(state.range(0) ? std::chrono::milliseconds(4) : std::chrono::hours(1));
     QTimer turns;
     turns.setInterval(0);
